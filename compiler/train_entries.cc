@@ -4,6 +4,7 @@
 
 #include "compiler/fault.h"
 #include "compiler/fault_notes.h"
+#include "compiler/keyword_fields.h"
 #include "compiler/range_rule.h"
 #include "compiler/read_failure.h"
 #include "compiler/train_builders.h"
@@ -14,57 +15,48 @@
 
 namespace compiler::train {
 
-void Pass::set_position(int32_t p, int margin) {
-  SourceEntry& entry = state.record.entry(cursor.entry());
-  entry.position = p;
-  if (std::optional<Diagnostic> w = past_line_end(model, entry, margin))
-    state.diagnostics.push_back(std::move(*w));
-}
-
-void Pass::warn_stored(int n, const std::string& how) {
-  state.diagnostics.push_back(stored_otherwise(state.record.entry(cursor.entry()), n, how));
-}
-
 uint8_t speed_limit_of(int32_t previous_speed) {
   const auto fifth = static_cast<int64_t>(model::round_half_even(previous_speed / 5.0));
   return checked<uint8_t>(fifth, "a cell's speed limit (speed / 5)");
 }
 
-Outcome braked_mass_entry(Pass& pass) {
+PassOutcome braked_mass_entry(Pass& pass) {
   pass.model.service_table[model::kTrainSettingsRecord].start_m = pass.cursor.read_long();
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
-Outcome coaches_entry(Pass& pass) {
+PassOutcome coaches_entry(Pass& pass) {
   pass.model.service_table[model::kTrainSettingsRecord].position_m = pass.cursor.read_long();
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
-Outcome clock_entry(Pass& pass) {
+PassOutcome clock_entry(Pass& pass) {
   model::ServiceRecord& record = pass.model.service_table[model::kTrainRecord];
   record.word_c = pass.cursor.read_integer();
   record.word_d = pass.cursor.read_integer();
   record.word_e = pass.cursor.read_integer();
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
-Outcome sand_entry(Pass& pass) {
+PassOutcome sand_entry(Pass& pass) {
   pass.model.service_table[model::kTrainRecord].word_a = pass.cursor.read_integer();
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
 // Each speed entry gives the speed from its own position on: the cells from
 // the cursor up to its position get the speed of the entry before.
-Outcome speed_entry(Pass& pass) {
+PassOutcome speed_entry(Pass& pass) {
+  constexpr int kSpeed = field_number(kSpeedFields, "v");
   model::Scenario& model = pass.model;
   const int32_t p = pass.cursor.read_long();
   const int32_t v = pass.cursor.read_long();
   pass.set_position(p);
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   if (v % 5 != 0)
-    pass.warn_stored(2, "stored as " +
-                            std::to_string(static_cast<int64_t>(model::round_half_even(v / 5.0)) * 5) +
-                            " km/h: speeds are kept in steps of 5");
+    pass.warn_stored(kSpeed,
+                     "stored as " +
+                         std::to_string(static_cast<int64_t>(model::round_half_even(v / 5.0)) * 5) +
+                         " km/h: speeds are kept in steps of 5");
   const int64_t q = model::stretch_cell(p);
   if (q > 0) {
     // At least one cell, also when the cursor already stands at or beyond q.
@@ -75,46 +67,52 @@ Outcome speed_entry(Pass& pass) {
     } while (pass.speed_cursor < q);
   }
   pass.previous_speed = v;
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
 // As the speed entry, but the value is stored as its low 8 bits, and the
 // repeat has no stop of its own: entries at one position push the cursor on
 // by one each, and one that would write beyond the table is refused.
-Outcome adhesion_entry(Pass& pass) {
+PassOutcome adhesion_entry(Pass& pass) {
+  constexpr int kAdhesion = field_number(kAdhesionFields, "a");
   model::Scenario& model = pass.model;
   const int32_t p = pass.cursor.read_long();
   const int32_t a = pass.cursor.read_long();
   pass.set_position(p);
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   if (a < 0 || a > 255)
-    pass.warn_stored(2, "stored as its low 8 bits, " + std::to_string(static_cast<uint8_t>(a)));
+    pass.warn_stored(kAdhesion,
+                     "stored as its low 8 bits, " + std::to_string(static_cast<uint8_t>(a)));
   const int64_t q = model::stretch_cell(p);
   if (q > 0) {
     if (pass.adhesion_cursor > model.cell_last)
-      return out_of_range(pass, p, {{}, "the adhesion entries before it already reach the last cell"});
+      return out_of_range(pass, p,
+                          {{}, "the adhesion entries before it already reach the last cell"});
     do {
       model.cell(pass.adhesion_cursor).adhesion = static_cast<uint8_t>(pass.previous_adhesion);
       ++pass.adhesion_cursor;
     } while (pass.adhesion_cursor < q);
   }
   pass.previous_adhesion = a;
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
 // The pass stopped at this entry only because the line pass left its status
 // set: the fault that counts is the earlier one.
-Outcome stop_for_carried_status(Pass& pass, int32_t position) {
+PassOutcome stop_for_carried_status(Pass& pass, int32_t position) {
   pass.state.error_position = position;
   if (!pass.state.diagnostics.empty())
     pass.state.diagnostics.back().notes.push_back(
-        {pass.field(0), "the train pass went on with the status set and stopped here; the "
-                        "compile records this entry's position, " +
-                            std::to_string(position) + " m"});
-  return Outcome::kAbort;
+        {pass.field(kKeywordField),
+         "the train pass went on with the status set and stopped here; the "
+         "compile records this entry's position, " +
+             std::to_string(position) + " m"});
+  return PassOutcome::kAbort;
 }
 
-Outcome signal_entry(Pass& pass) {
+PassOutcome signal_entry(Pass& pass) {
+  constexpr int kPosition = field_number(kSignalFields, "p");
+  constexpr int kTempo = field_number(kSignalFields, "tempo");
   model::Scenario& model = pass.model;
   SourceCursor& cursor = pass.cursor;
   SignalEntry signal;
@@ -134,21 +132,24 @@ Outcome signal_entry(Pass& pass) {
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   // A signal too near the start would put its repeat codes before cell 0.
   if (!signal_fits(model, p))
-    return out_of_range(pass, p, {{}, "its repeat codes, 2 to 8 cells before it, would fall "
-                                      "before cell 0: a signal needs at least 325 m"});
+    return out_of_range(pass, p,
+                        {{},
+                         "its repeat codes, 2 to 8 cells before it, would fall "
+                         "before cell 0: a signal needs at least 325 m"});
   const int32_t tempo = signal.tempo;
   if (const Fault f = place_signal(model, signal, pass.claim()))
-    return abort_with(pass, f.code, p, 1, {cell_note(model, pass.state.record, f.cell)});
+    return abort_with(pass, f.code, p, kPosition, {cell_note(model, pass.state.record, f.cell)});
   if (signal.tempo != tempo)
-    pass.warn_stored(11, "stored as " + std::to_string(signal.tempo) +
-                             ": the shortest time a signal keeps is 101");
+    pass.warn_stored(kTempo, "stored as " + std::to_string(signal.tempo) +
+                                 ": the shortest time a signal keeps is 101");
   // Also a status left by the line pass (15) stops the pass here, after the
   // signal has been written.
   if (pass.state.status_code > 0) return stop_for_carried_status(pass, p);
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
-Outcome slowdown_entry(Pass& pass) {
+PassOutcome slowdown_entry(Pass& pass) {
+  constexpr int kStart = field_number(kSlowdownFields, "start");
   model::Scenario& model = pass.model;
   SourceCursor& cursor = pass.cursor;
   SlowdownEntry slowdown;
@@ -164,29 +165,32 @@ Outcome slowdown_entry(Pass& pass) {
   // start must lie in the table as well.
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   if (!slowdown_fits(model, slowdown))
-    return out_of_range(pass, p, {{}, "its end or the boards before its start would lie "
-                                      "outside the cell track"});
+    return out_of_range(pass, p,
+                        {{},
+                         "its end or the boards before its start would lie "
+                         "outside the cell track"});
   if (const Fault f = place_slowdown(model, slowdown, pass.claim()))
-    return abort_with(pass, f.code, p, 1, {cell_note(model, pass.state.record, f.cell)});
+    return abort_with(pass, f.code, p, kStart, {cell_note(model, pass.state.record, f.cell)});
   if (pass.state.status_code > 0) return stop_for_carried_status(pass, p);
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
-Outcome abbattimento_entry(Pass& pass) {
+PassOutcome abbattimento_entry(Pass& pass) {
+  constexpr int kPosition = field_number(kAbbattimentoFields, "p");
+  constexpr int kValue = field_number(kAbbattimentoFields, "w");
   model::Scenario& model = pass.model;
   const int32_t p = pass.cursor.read_long();
   const int32_t w = pass.cursor.read_long();
   pass.set_position(p);
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   const int64_t c = model::stretch_cell(p);
-  if (!model.valid_cell(c))
-    return out_of_range(pass, p, {{}, "its cell would lie before cell 0"});
+  if (!model.valid_cell(c)) return out_of_range(pass, p, {{}, "its cell would lie before cell 0"});
   model::Cell& cell = model.cell(static_cast<int32_t>(c));
   if (!model::is_free(cell))
-    return abort_with(pass, model::status::kAbbattimentoCellTaken, p, 1,
+    return abort_with(pass, model::status::kAbbattimentoCellTaken, p, kPosition,
                       {cell_note(model, pass.state.record, c)});
   if (w > 65535)
-    pass.warn_stored(2, "stored as its low 16 bits, " + std::to_string(w & 0xFFFF));
+    pass.warn_stored(kValue, "stored as its low 16 bits, " + std::to_string(w & 0xFFFF));
   if (w > 0) {
     cell.kind = model::kind::kMarker;
     cell.value_a = static_cast<int16_t>(static_cast<uint16_t>(w));  // its low 16 bits
@@ -194,7 +198,7 @@ Outcome abbattimento_entry(Pass& pass) {
     cell.kind = model::kind::kAbbattimento;
   }
   pass.state.record.claim_cell(c, pass.cursor.entry());
-  return Outcome::kGoOn;
+  return PassOutcome::kGoOn;
 }
 
 }  // namespace compiler::train
