@@ -1,9 +1,0 @@
-// scenarioc: the scenario author's command-line tool (see scenarioc_app.h).
-#include <iostream>
-
-#include "platform/env.h"
-#include "tools/scenarioc_app.h"
-
-int main(int argc, char** argv) {
-  return tools::scenarioc_main(argc, argv, platform::default_env(), std::cout, std::cerr);
-}
