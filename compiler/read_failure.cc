@@ -1,6 +1,10 @@
 #include "compiler/read_failure.h"
 
+#include "compiler/entry_names.h"
+#include "compiler/fault.h"
 #include "compiler/field_reference.h"
+#include "compiler/keyword.h"
+#include "model/status_codes.h"
 #include "platform/utf8.h"
 
 namespace compiler {
@@ -24,6 +28,45 @@ bool looks_decimal(std::string_view found) {
          found.find_first_not_of("-0123456789.") == std::string_view::npos;
 }
 
+// What the keyword field's shape tells about a fault further on, or "".
+std::string keyword_field_hint(const SourceEntry& e) {
+  const KeywordReference& reference = reference_for(e.kind);
+  const std::string field = trimmed_field(e.keyword);
+  if (!field.empty() && field[0] == '#')
+    return "; '#' does not make a comment: the field holds '" + keyword_name(reference) +
+           "' and is read as that entry; a comment is a field holding '-'";
+  if (field.find('\t') != std::string::npos && number_after_keyword(e))
+    return "; a tab separates the keyword from its values, so the values in the keyword field "
+           "are not read: put a comma after the keyword";
+  if (std::optional<std::string> number = number_after_keyword(e))
+    return "; the keyword field '" + trimmed_field(e.keyword) + "' ends in " + *number +
+           ": put a comma between the keyword and its first value";
+  if (contains(e.keyword, "-")) {
+    const SectionRules& rules = section_rules(reference.section);
+    return "; the field holds '-', but only " + std::to_string(rules.comment_fields) +
+           " comment fields in a row are passed over " +
+           (reference.section == Section::kGeneral ? "in the general part"
+                                                   : "here (ten in the general part)") +
+           ", so it is read as a keyword field, and it holds '" + std::string(reference.word) +
+           "': shorten the comment, or break the run with an empty line";
+  }
+  if (reads_like_a_note(e))
+    return "; the field holds '" + std::string(reference.word) +
+           "', and a keyword is found anywhere in a field, so it is read as that entry: put a "
+           "'-' in a note to make it a comment";
+  return "";
+}
+
+// "1200-1300": two numbers written as one field.
+bool looks_like_two_numbers(std::string_view found) {
+  const size_t dash = found.find('-', 1);
+  if (dash == std::string_view::npos || dash + 1 >= found.size()) return false;
+  const std::string_view first = found.substr(found[0] == '-' ? 1 : 0, dash - (found[0] == '-'));
+  const std::string_view second = found.substr(dash + 1);
+  return !first.empty() && first.find_first_not_of("0123456789") == std::string_view::npos &&
+         second.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 void ReadFailure::locate(const Location& at, const SourceRecord& record, int entry,
@@ -32,7 +75,7 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
   if (entry == SourceRecord::kNone) return;
   const SourceEntry& e = record.entry(entry);
   const KeywordReference& reference = reference_for(e.kind);
-  const std::string keyword = "'" + keyword_text(reference) + "'";
+  const std::string keyword = written_keyword(e);
   // A failure of the field reader stands at the field it could not read,
   // the one after those the entry holds; a conversion of a value already
   // read belongs to the entry as a whole.
@@ -47,10 +90,45 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
     detail_ = keyword + " is cut short by the end of the file before its field " + field;
     return;
   }
-  detail_ = keyword + " field " + field + ": " + what();
   const std::string found = found_at(text, at);
-  if (!found.empty()) detail_ += ", found '" + found + "'";
+  const std::string found_text = found.empty() ? "" : ", found '" + found + "'";
+  if (at.line > e.keyword_at.line) {
+    // The entry's own line gave too few values, and the field was sought on
+    // a later one: the fault is the entry's, so it is told there, with the
+    // field where the read failed as a note.
+    size_t on_its_line = 0;
+    while (on_its_line < n && e.fields[on_its_line].line == e.keyword_at.line) ++on_its_line;
+    const int sought_from = on_its_line < n ? e.fields[on_its_line].line : at.line;
+    // Stations and name boards end in a text.
+    const bool all_numbers = e.kind != EntryKind::kStation && e.kind != EntryKind::kNameBoard;
+    const std::string values = all_numbers ? " numbers" : " fields";
+    const std::string name = on_its_line < reference.fields.size()
+                                 ? " (" + std::string(reference.fields[on_its_line].name) + ")"
+                                 : "";
+    detail_ = keyword + " at line " + std::to_string(e.keyword_at.line) + " has " +
+              std::to_string(on_its_line) + " of its " + std::to_string(reference.fields.size()) +
+              values + "; the " + ordinal(on_its_line + 1) + name + " was read from line " +
+              std::to_string(sought_from) + ": " + what() + found_text;
+    const std::string hint = keyword_field_hint(e);
+    detail_ += hint.empty()
+                   ? "; a value or a comma is missing on line " + std::to_string(e.keyword_at.line)
+                   : hint;
+    notes_.push_back({at, "field " + field + " of that entry was read here"});
+    location_ = e.keyword_at;
+    return;
+  }
+  detail_ = keyword + " field " + field + ": " + what() + found_text;
   if (looks_decimal(found)) detail_ += "; numbers are whole, with no decimal point";
+  if (looks_like_two_numbers(found))
+    detail_ +=
+        "; '" + found + "' is one field: write each number as a field of its own, apart by a comma";
+}
+
+Diagnostic read_failure_diagnostic(const ReadFailure& failure) {
+  Diagnostic d = fault_diagnostic(model::status::kReadFailure, std::nullopt,
+                                  failure.location().value_or(Location{}), failure.detail());
+  d.notes = failure.notes();
+  return d;
 }
 
 }  // namespace compiler
