@@ -1,6 +1,6 @@
 // The two source passes and the cell post-processing, each working on the
 // model and the compile's state. Internal to the compiler; the one entry
-// point for its callers is compile() in compile.h. A pass throws
+// point for its callers is compile_sources() in compile.h. A pass throws
 // ReadFailure for content that cannot be read as its field requires; the
 // compile turns it into status 25.
 #pragma once

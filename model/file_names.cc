@@ -36,8 +36,13 @@ std::string file_name(FileKind kind, const std::string& name, const std::string&
   return {};
 }
 
+std::string file_path(const std::string& folder, FileKind kind, const std::string& scenario_name,
+                      const std::string& train_number) {
+  return folder + platform::kSeparator + file_name(kind, scenario_name, train_number);
+}
+
 std::string file_path(const std::string& folder, FileKind kind, const Scenario& model) {
-  return folder + platform::kSeparator + file_name(kind, model.scenario_name, model.train_number);
+  return file_path(folder, kind, model.scenario_name, model.train_number);
 }
 
 namespace {

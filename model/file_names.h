@@ -25,6 +25,9 @@ enum class FileKind {
 
 std::string file_name(FileKind kind, const std::string& scenario_name,
                       const std::string& train_number);
+std::string file_path(const std::string& folder, FileKind kind, const std::string& scenario_name,
+                      const std::string& train_number);
+// The same, for code that holds the scenario's model.
 std::string file_path(const std::string& folder, FileKind kind, const Scenario& model);
 
 // The same names read back: which source a file name is, and the scenario

@@ -5,7 +5,7 @@
 # build-fuzz/corpus/TARGET and is merged back into fuzz/corpus/TARGET
 # (libFuzzer -merge=1: only inputs that reach something new are kept), so the
 # next run starts where this one ended. Each run's executions are added to
-# fuzz/executions.tsv, and the README's table of them is written anew.
+# fuzz/executions.tsv, and the table of them in fuzz/README.md is written anew.
 # A crash stops the run with the input saved as build-fuzz/crash-*.
 # With TARGETS set (e.g. TARGETS="decode plot"), only those run.
 set -euo pipefail
@@ -31,10 +31,10 @@ add_executions() {
   mv "$table.new" "$table"
 }
 
-# The README's table, between its two marker lines, from fuzz/executions.tsv.
+# fuzz/README.md's table, between its two marker lines, from fuzz/executions.tsv.
 write_readme_table() {
   local begin='<!-- fuzz-executions: begin -->' end='<!-- fuzz-executions: end -->'
-  grep -qF "$begin" README.md || return 0
+  grep -qF "$begin" fuzz/README.md || return 0
   awk -v begin="$begin" -v end="$end" -v table="$table" '
     function commas(n,   s, out) {
       s = sprintf("%.0f", n)
@@ -58,8 +58,8 @@ write_readme_table() {
       next
     }
     $0 == end { skipping = 0 }
-    !skipping { print }' README.md >README.md.new
-  mv README.md.new README.md
+    !skipping { print }' fuzz/README.md >fuzz/README.md.new
+  mv fuzz/README.md.new fuzz/README.md
 }
 
 for target in $targets; do

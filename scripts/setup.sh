@@ -9,6 +9,7 @@
 #                                   (about 1.4 GB)
 #   scripts/setup.sh fuzz         + clang with its sanitizer and fuzzer runtimes
 #   scripts/setup.sh format       + clang-format (scripts/check_format.sh)
+#   scripts/setup.sh tidy         + clang-tidy (scripts/check_tidy.sh)
 #   scripts/setup.sh viewer-check Chromium, to open the route viewer headless
 #                                   (scripts/check_viewer.sh; now among the
 #                                   packages every build installs)
@@ -37,9 +38,10 @@ for group in "$@"; do
     windows) extras+=(g++-mingw-w64-x86-64 wine wine64) ;;
     fuzz) extras+=(clang-14 libclang-rt-14-dev) ;;
     format) extras+=(clang-format) ;;
+    tidy) extras+=(clang-tidy) ;;
     viewer-check) extras+=(chromium fonts-dejavu-core) ;;
     *)
-      echo "setup: unknown group '$group' (gui, gui-check, windows, fuzz, format, viewer-check)" >&2
+      echo "setup: unknown group '$group' (gui, gui-check, windows, fuzz, format, tidy, viewer-check)" >&2
       exit 2
       ;;
   esac

@@ -105,12 +105,12 @@ int run_plot(PlotArgs args, const ToolContext& context) {
                 "route viewer)");
   model::Scenario m;
   std::optional<compiler::CompileResult> compiled_result;
-  m.scenario_name = args.scenario.scenario;
-  m.train_number = args.scenario.train;
-  if (context.env.file_exists(
-          model::file_path(args.scenario.folder, model::FileKind::kLineSource, m)) &&
-      context.env.file_exists(
-          model::file_path(args.scenario.folder, model::FileKind::kTrainSource, m))) {
+  const auto source_path = [&](model::FileKind kind) {
+    return model::file_path(args.scenario.folder, kind, args.scenario.scenario,
+                            args.scenario.train);
+  };
+  if (context.env.file_exists(source_path(model::FileKind::kLineSource)) &&
+      context.env.file_exists(source_path(model::FileKind::kTrainSource))) {
     job::FolderCompile checked =
         check_scenario(context.env, args.scenario.folder, args.scenario.scenario,
                        args.scenario.train, /*keep_track_plan=*/true);

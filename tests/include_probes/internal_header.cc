@@ -1,2 +1,0 @@
-// Outside the compiler, its internal headers are not found.
-#include "compiler/passes.h"

@@ -1,2 +1,0 @@
-// Any room may include the compiler's public header.
-#include "compiler/compile.h"
