@@ -12,10 +12,10 @@ root="$(pwd)"
 source scripts/lib/installer_files.sh
 
 scripts/build_windows.sh all
-# The Linux installer (build-gui, with the window when FLTK is installed) makes
+# The Linux installer (build, with the window when FLTK is installed) makes
 # the reference files; it runs without a display, on the console.
-cmake -S . -B build-gui -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-gui -j2 --target fiumicino_roma_3291
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2 --target fiumicino_roma_3291
 
 export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/fiumicino_roma_3291/wine}"
 export WINEDEBUG=-all
@@ -63,7 +63,7 @@ scripts/lib/lsp_answers_initialize.sh "$root/cmake/wine_run.sh" "$root/build-win
 echo "== the Linux installer, alone in an empty folder (reference)"
 linux_folder="$work/Linux àèìòù € Ω 日本"
 mkdir "$linux_folder"
-cp build-gui/installer/fiumicino_roma_3291 "$linux_folder/"
+cp build/installer/fiumicino_roma_3291 "$linux_folder/"
 status=0
 (cd / && "$linux_folder/fiumicino_roma_3291") || status=$?
 if [ "$status" -ne 0 ]; then
@@ -85,7 +85,7 @@ expect_installer_files "$folder" fiumicino_roma_3291.exe
 expect_same_files "$folder" "$linux_folder"
 
 echo "== scenarioc pack: packed installers, Linux and Windows"
-cmake --build build-gui -j2 --target scenarioc
-scripts/check_packed_installers.sh build-gui/tools/scenarioc build-gui/installer/fiumicino_roma_3291 \
+cmake --build build -j2 --target scenarioc
+scripts/check_packed_installers.sh build/tools/scenarioc build/installer/fiumicino_roma_3291 \
   build-win/installer/fiumicino_roma_3291.exe build-win/tools/scenarioc.exe
 echo "PASS: Windows build"

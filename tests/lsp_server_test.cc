@@ -489,7 +489,8 @@ TEST_F(Session, HoverTellsTheFieldTheValueReadAndTheCellAsStored) {
   EXPECT_NE(value.find("\n\nthe signal at 1500 m (cell 31)\n\n"), std::string::npos) << value;
   EXPECT_NE(
       value.find(
-          "- cell 31 (1550 to 1600 m), signal: value_a 42, value_b 0, value_c 0, value_d 8\n"),
+          "- cell 31 (1550 to 1600 m), signal: s1 4, d1 2, s2 0, d2 0, s3 0, d3 0, rapp 0, sx 2, "
+          "dx 2, tempo 0\n"),
       std::string::npos)
       << value;
   const auto [line, column] = find(text, "1500,   2, 4");
@@ -497,14 +498,16 @@ TEST_F(Session, HoverTellsTheFieldTheValueReadAndTheCellAsStored) {
   // The tempo of the signal at 28200 m (sx = 2): kept, and stored.
   value = hover("28200,   2, 4, 0,  0, 0,    2,  2,0,0, 160", 40)["contents"]["value"];
   EXPECT_NE(value.find("`tempo`"), std::string::npos) << value;
-  EXPECT_NE(value.find("signal_time 160"), std::string::npos) << value;
+  EXPECT_NE(value.find(", tempo 160\n"), std::string::npos) << value;
   // A station's name: its service record.
   value = hover("ROMA OSTIENSE", 2)["contents"]["value"];
   EXPECT_NE(value.find("\n\nthe station ROMA OSTIENSE at 26650 m (cell 537)\n\n"),
             std::string::npos)
       << value;
-  EXPECT_NE(value.find("- service record 7: kind 2, start_m "), std::string::npos) << value;
-  EXPECT_NE(value.find("text \"ROMA OSTIENSE\""), std::string::npos) << value;
+  // The record as decode lists it.
+  EXPECT_NE(value.find("- station 7 ROMA OSTIENSE: kind 2, position 26650 m, platform "),
+            std::string::npos)
+      << value;
   // The keyword: its fields and an example.
   value = hover("segnale,    3000", 2)["contents"]["value"];
   EXPECT_NE(value.find("Fields: p, sx, s1"), std::string::npos) << value;

@@ -10,6 +10,7 @@
 #include "tests/support/tool_folder.h"
 #include "tests/support/utf8_path.h"
 #include "tools/cli/exit_status.h"
+#include "tools/cli/installer_file.h"
 
 namespace {
 
@@ -208,6 +209,34 @@ TEST_F(Pack, ListsWhatAnInstallerInstalls) {
   const auto unpack = scenarioc({"unpack", path("damaged.exe"), output_ + "/x"});
   EXPECT_EQ(unpack.status, tools::kExitStatus);
   EXPECT_FALSE(fs::exists(test::fs_path(output_ + "/x")));
+}
+
+// Without --installer, pack starts from the installer beside scenarioc, then
+// from a stripped release build's, then from the build tree's own.
+TEST(InstallerBeside, PrefersTheOneBesideThenTheReleaseBuildThenTheBuildTreesOwn) {
+  const std::string sep(1, platform::kSeparator);
+  const std::string tools = sep + "b" + sep + "build" + sep + "tools";
+  const std::string name = "fiumicino_roma_3291";
+  const std::string beside = tools + sep + name;
+  const std::string release =
+      tools + sep + ".." + sep + ".." + sep + "build-release" + sep + "installer" + sep + name;
+  const std::string own = tools + sep + ".." + sep + "installer" + sep + name;
+  struct Case {
+    std::vector<std::string> there;
+    std::string found;
+  };
+  for (const Case& c : {Case{{own, release, beside}, beside}, Case{{own, release}, release},
+                        Case{{own}, own}, Case{{own + ".exe"}, own + ".exe"}}) {
+    platform::MemEnv env;
+    for (const std::string& path : c.there) env.files()[path] = "program";
+    std::string looked_at;
+    EXPECT_EQ(tools::installer_beside(env, tools, &looked_at), c.found) << c.there.size();
+  }
+  platform::MemEnv empty;
+  std::string looked_at;
+  EXPECT_EQ(tools::installer_beside(empty, tools, &looked_at), "");
+  for (const std::string& place : {beside, release, own, own + ".exe"})
+    EXPECT_NE(looked_at.find("'" + place + "'"), std::string::npos) << looked_at;
 }
 
 }  // namespace

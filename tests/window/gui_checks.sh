@@ -16,7 +16,7 @@
 #    Italian, one OK button, an error icon; it ends with status 2 and leaves the
 #    folder as it was.
 # Two negative controls make sure that the checks fail when nothing is shown.
-# Screenshots and reports go to build-gui/gui-check/.
+# Screenshots and reports go to build/gui-check/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$(pwd)"
@@ -27,7 +27,7 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   exit 1
 fi
 
-out="$root/build-gui/gui-check"
+out="$root/build/gui-check"
 rm -rf "$out"
 mkdir -p "$out"
 work="$(mktemp -d)"
@@ -64,7 +64,7 @@ failed() {
   failures=$((failures + 1))
 }
 
-linux_exe="$root/build-gui/installer/fiumicino_roma_3291"
+linux_exe="$root/build/installer/fiumicino_roma_3291"
 windows_exe="$root/build-win/installer/fiumicino_roma_3291.exe"
 wine_run="$root/cmake/wine_run.sh"
 
@@ -80,7 +80,7 @@ expect_installer_files "$work/reference" fiumicino_roma_3291 || failures=$((fail
 watch_window() {  # NAME FOLDER COMMAND...
   local name="$1" folder="$2"
   shift 2
-  timeout 300 "$root/build-gui/tests/window/window_watch" --folder "$folder" --caption Form1 \
+  timeout 300 "$root/build/tests/window/window_watch" --folder "$folder" --caption Form1 \
     --size 280x179 --text-area 64,64,177,53 --shot "$out/$name-window.ppm" -- "$@" \
     >"$out/$name-window.txt" 2>&1
   local status=$?
@@ -218,13 +218,13 @@ failure_check() {  # NAME PROBE [RUNNER...]
 }
 
 echo "== linux: errore's message box"
-box_check linux "$root/build-gui/tests/window/message_box_probe" || failed "linux: the message box check"
+box_check linux "$root/build/tests/window/message_box_probe" || failed "linux: the message box check"
 echo "== windows: errore's message box"
 box_check windows "$wine_run" "$root/build-win/tests/window/message_box_probe.exe" ||
   failed "windows: the message box check"
 
 echo "== linux: the platform failure's message box"
-failure_check linux "$root/build-gui/tests/window/message_box_probe" ||
+failure_check linux "$root/build/tests/window/message_box_probe" ||
   failed "linux: the platform failure's message box"
 echo "== windows: the platform failure's message box"
 failure_check windows "$root/build-win/tests/window/message_box_probe.exe" "$wine_run" ||
@@ -252,8 +252,8 @@ damaged_check() {  # NAME PROBE [RUNNER...]
   local packed
   packed="$folder/$(basename "$probe")"
   mkdir -p "$folder" "$work/$name-sources"
-  "$root/build-gui/tools/scenarioc" sources "$work/$name-sources" >/dev/null
-  "$root/build-gui/tools/scenarioc" pack "$work/$name-sources" --installer "$probe" -o "$packed" >/dev/null
+  "$root/build/tools/scenarioc" sources "$work/$name-sources" >/dev/null
+  "$root/build/tools/scenarioc" pack "$work/$name-sources" --installer "$probe" -o "$packed" >/dev/null
   # One byte of the train source, inside the payload.
   flip_byte "$packed" $(($(stat -c %s "$packed") - 1000))
   echo "earlier install" >"$folder/Fiumicino Aeroporto_Roma_3291.dat"
@@ -274,7 +274,7 @@ damaged_check() {  # NAME PROBE [RUNNER...]
 }
 
 echo "== linux: the damaged program's message box"
-damaged_check linux "$root/build-gui/tests/window/message_box_probe" ||
+damaged_check linux "$root/build/tests/window/message_box_probe" ||
   failed "linux: the damaged program's message box"
 
 echo "== windows: the damaged program's message box"
@@ -282,7 +282,7 @@ damaged_check windows "$root/build-win/tests/window/message_box_probe.exe" "$win
   failed "windows: the damaged program's message box"
 
 echo "== negative control: no display for the probe, the box check must fail"
-if box_check no-box env -u DISPLAY "$root/build-gui/tests/window/message_box_probe"; then
+if box_check no-box env -u DISPLAY "$root/build/tests/window/message_box_probe"; then
   failed "the message box check passed although no box was shown"
 else
   echo "ok: the message box check fails when no box is shown"

@@ -7,6 +7,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/decode/binary_readers.h"
 #include "tools/decode/decode.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
@@ -81,7 +82,7 @@ int decode_file(const std::string& file, bool json, const ToolContext& context) 
       break;
     case BinaryKind::kService:
       if (args.json)
-        context.out << describe_service(service).dump(2) << std::endl;
+        context.out << present::describe_service(service).dump(2) << std::endl;
       else
         write_service_text(service, context.out);
       break;

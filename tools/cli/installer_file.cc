@@ -35,19 +35,27 @@ payload::Contents built_in_contents() {
   return contents;
 }
 
-std::string default_installer(platform::Env& env, std::string* looked_at) {
+std::string installer_beside(platform::Env& env, const std::string& folder,
+                             std::string* looked_at) {
   looked_at->clear();
-  std::string self;
-  if (platform::program_path(&self)) return {};
-  const std::string folder = platform::folder_of(self);
   const std::string sep(1, platform::kSeparator);
-  for (const std::string& place : {folder + sep, folder + sep + ".." + sep + "installer" + sep})
+  const std::string up = folder + sep + ".." + sep;
+  for (const std::string& place :
+       {folder + sep, up + ".." + sep + "build-release" + sep + "installer" + sep,
+        up + "installer" + sep})
     for (const char* name : {"fiumicino_roma_3291", "fiumicino_roma_3291.exe"}) {
       const std::string path = place + name;
       if (env.file_exists(path)) return path;
       *looked_at += (looked_at->empty() ? "'" : ", '") + path + "'";
     }
   return {};
+}
+
+std::string default_installer(platform::Env& env, std::string* looked_at) {
+  looked_at->clear();
+  std::string self;
+  if (platform::program_path(&self)) return {};
+  return installer_beside(env, platform::folder_of(self), looked_at);
 }
 
 }  // namespace tools

@@ -16,9 +16,17 @@ platform::Status read_installer(platform::Env& env, const std::string& path, std
 // The built-in scenario as a payload would hold it: the writers' bytes.
 payload::Contents built_in_contents();
 
-// The installer pack starts from when none is given: the one built beside
-// scenarioc (the same folder, or ../installer/ in a build tree). Empty when
-// there is none, with the places looked at in `looked_at`.
+// The installer a scenarioc in `folder` starts from when none is given, the
+// first found of: one in that folder itself (copied beside it); in a build
+// tree (`folder` is its tools/), the stripped release build's
+// (build-release/installer/, scripts/build_release.sh), some thirty times
+// smaller than one with its debugging symbols; then the build tree's own
+// (installer/). Empty when there is none, with the places looked at in
+// `looked_at`.
+std::string installer_beside(platform::Env& env, const std::string& folder,
+                             std::string* looked_at);
+
+// installer_beside() for the folder of the running scenarioc.
 std::string default_installer(platform::Env& env, std::string* looked_at);
 
 }  // namespace tools

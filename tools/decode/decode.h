@@ -13,16 +13,9 @@
 
 namespace tools {
 
-// What a record from 1 to 80 holds: nothing, a name board text (records from
-// 80 downward carry nothing but text), or a station.
-enum class RecordUse { kEmpty, kBoardText, kStation };
-RecordUse record_use(const model::ServiceRecord& r);
-// "10:07:00" for 36420 seconds.
-std::string clock_text(int32_t seconds);
-
-// Objects keep their keys in the order given here (a signal's s1, d1, s2 ...).
-nlohmann::ordered_json describe_service(
-    const std::array<model::ServiceRecord, model::kServiceRecords>& t);
+// Every cell that is not plain, described as tools/present describes a cell,
+// and the runs of the stretch values; objects keep their keys in order. The
+// service table is described by tools/present (describe_service).
 nlohmann::ordered_json describe_cells(const std::vector<model::Cell>& cells);
 // The plan as one JSON document, {"last_metre", "points_metre_x_y": [[m, x, y], ...]},
 // written point by point.

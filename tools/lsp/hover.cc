@@ -6,9 +6,11 @@
 
 #include "compiler/field_reference.h"
 #include "model/kind_names.h"
-#include "tools/decode/position_text.h"
+#include "tools/present/cell.h"
+#include "tools/present/entry_cell.h"
+#include "tools/present/place.h"
+#include "tools/present/record.h"
 #include "tools/reference/builtin_usage.h"
-#include "tools/reference/entry_cell.h"
 
 namespace tools::lsp {
 namespace {
@@ -16,25 +18,6 @@ namespace {
 using compiler::SourceEntry;
 using model::FileKind;
 using nlohmann::json;
-
-std::string cell_text(const model::Cell& c) {
-  std::string out = model::kind_name(c.kind) + ": value_a " + std::to_string(c.value_a) +
-                    ", value_b " + std::to_string(c.value_b) + ", value_c " +
-                    std::to_string(c.value_c) + ", value_d " + std::to_string(c.value_d);
-  if (c.signal_time) out += ", signal_time " + std::to_string(c.signal_time);
-  return out;
-}
-
-std::string record_text(const model::ServiceRecord& r) {
-  std::string out = "kind " + std::to_string(r.kind) + ", start_m " + std::to_string(r.start_m) +
-                    ", end_m " + std::to_string(r.end_m) + ", position_m " +
-                    std::to_string(r.position_m) + ", flag_a " + std::to_string(r.flag_a);
-  if (r.byte_c) out += ", byte_c " + std::to_string(r.byte_c);
-  if (r.byte_d) out += ", byte_d " + std::to_string(r.byte_d);
-  if (r.time_s) out += ", time_s " + std::to_string(r.time_s);
-  out += ", text \"" + r.text + "\"";
-  return out;
-}
 
 // What the entry put into the tables, as the binary files will hold it: its
 // cells with their values, and its service records.
@@ -44,12 +27,13 @@ std::string claims(const compiler::CompileResult& result, int entry) {
   if (m.has_cell_track()) {
     for (int32_t c = 0; c <= m.cell_last; ++c)
       if (result.record.cell_owner(c) == entry)
-        out += "- " + cell_span_text(c) + ", " + cell_text(m.cell(c)) + "\n";
+        out += "- " + present::cell_span_text(c) + ", " +
+               present::cell_text(present::describe_cell(m.cell(c), static_cast<size_t>(c))) +
+               "\n";
   }
   for (int r = 0; r < model::kServiceRecords; ++r)
     if (result.record.record_owner(r) == entry)
-      out += "- service record " + std::to_string(r) + ": " +
-             record_text(m.service_table[static_cast<size_t>(r)]) + "\n";
+      out += "- " + present::record_text(m.service_table, r) + "\n";
   if (!out.empty()) out = "Stored (as the binary files hold it):\n" + out;
   return out;
 }
@@ -76,7 +60,7 @@ std::string snippet_text(std::string_view text) {
 // The cell an entry's metres put it in; for a station, its marker cell.
 std::optional<int64_t> entry_place_cell(const compiler::CompileResult& result, int entry) {
   const SourceEntry& e = result.record.entry(entry);
-  if (e.kind != compiler::EntryKind::kStation) return tools::entry_cell(e);
+  if (e.kind != compiler::EntryKind::kStation) return present::entry_cell(e);
   const model::Scenario& m = result.model;
   if (m.has_cell_track())
     for (int32_t c = 0; c <= m.cell_last; ++c)

@@ -3,26 +3,17 @@
 #include <cmath>
 
 #include "compiler/field_reference.h"
-#include "tools/decode/decode.h"
-#include "tools/decode/position_text.h"
-#include "tools/reference/entry_cell.h"
+#include "tools/present/cell.h"
+#include "tools/present/entry_cell.h"
+#include "tools/present/place.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
 
 using compiler::SourceRecord;
-
-std::string cell_values(const model::Cell& c) {
-  return "value_a " + std::to_string(c.value_a) + ", value_b " + std::to_string(c.value_b) +
-         ", value_c " + std::to_string(c.value_c) + ", value_d " + std::to_string(c.value_d) +
-         ", signal_time " + std::to_string(c.signal_time);
-}
-
-std::string record_values(const model::ServiceRecord& r) {
-  return "start_m " + std::to_string(r.start_m) + ", end_m " + std::to_string(r.end_m) +
-         ", position_m " + std::to_string(r.position_m) + ", flag_a " + std::to_string(r.flag_a) +
-         ", time " + clock_text(r.time_s);
-}
+using present::cell_span_text;
+using present::position_text;
 
 // A text field of an entry: the station's name, the board's text.
 bool is_text_field(const compiler::FieldReference& f) {
@@ -57,12 +48,13 @@ std::string Hover::cell(size_t index, const std::string& what) const {
       compiled_ ? compiled_->record.cell_owner(static_cast<int64_t>(index)) : SourceRecord::kNone;
   if (owner != SourceRecord::kNone) return what + "\n" + entry_text(owner);
   if (index >= model_.cell_track.size()) return what;
-  return what + "\ncell " + std::to_string(index) + ": " + cell_values(model_.cell_track[index]);
+  return what + "\n" + cell_span_text(static_cast<int64_t>(index)) + ": " +
+         present::cell_text(present::describe_cell(model_.cell_track[index], index));
 }
 
 std::string station_place(const model::Scenario& m, int record) {
   const int32_t metres = m.service_table[static_cast<size_t>(record)].position_m;
-  const std::optional<int64_t> cell = station_cell(m.cell_track, record);
+  const std::optional<int64_t> cell = present::station_cell(m.cell_track, record);
   return cell ? position_text(metres, *cell) : std::to_string(metres) + " m";
 }
 
@@ -73,7 +65,7 @@ std::string Hover::place(size_t index) const {
     const compiler::SourceEntry& e = compiled_->record.entry(owner);
     // Other cells of the entry (a slowdown's end and boards) stand where
     // no metre of its own puts them.
-    if (entry_cell(e) == cell) return position_text(*e.position, cell);
+    if (present::entry_cell(e) == cell) return position_text(*e.position, cell);
   }
   return cell_span_text(cell);
 }
@@ -87,8 +79,7 @@ bool Hover::cell_is(size_t index, compiler::EntryKind kind) const {
 std::string Hover::record(int index, const std::string& what) const {
   const int owner = compiled_ ? compiled_->record.record_owner(index) : SourceRecord::kNone;
   if (owner != SourceRecord::kNone) return what + "\n" + entry_text(owner);
-  return what + "\nservice record " + std::to_string(index) + ": " +
-         record_values(model_.service_table[static_cast<size_t>(index)]);
+  return what + "\n" + present::record_text(model_.service_table, index);
 }
 
 int Hover::nearest_entry(compiler::EntryKind kind, double metre, double within) const {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/decode/decode.h"
-#include "tools/decode/position_text.h"
+#include "tools/present/record.h"
 #include "tools/plot/curves.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/speed_profile.h"
@@ -328,10 +327,10 @@ double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, c
   int n = 0;
   for (int r = 1; r <= model::kFirstSignTextRecord; ++r) {
     const model::ServiceRecord& s = m.service_table[static_cast<size_t>(r)];
-    if (record_use(s) != RecordUse::kStation) continue;
+    if (present::record_use(s) != present::RecordUse::kStation) continue;
     const double m0 = std::max(s.start_m, 0), m1 = std::max<double>(s.end_m, m0);
     const bool stop = style::stops(s);
-    const std::string what = std::string(stop ? "station (stop, " + clock_text(s.time_s) + ") "
+    const std::string what = std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
                                               : "station (pass-through) ") +
                              s.text + " at " + station_place(m, r) + ", platform " +
                              metres_text(m0, m1);

@@ -15,7 +15,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::present {
 
 std::string position_text(int64_t metres, int64_t cell);
 std::string cell_span_text(int64_t cell);
@@ -25,4 +25,4 @@ std::string cell_span_text(int64_t cell);
 // kind of 25 and above).
 std::optional<int64_t> station_cell(const std::vector<model::Cell>& cells, int record);
 
-}  // namespace tools
+}  // namespace tools::present

@@ -1,8 +1,8 @@
-#include "tools/reference/entry_cell.h"
+#include "tools/present/entry_cell.h"
 
 #include "model/rounding.h"
 
-namespace tools {
+namespace tools::present {
 
 std::optional<int64_t> entry_cell(const compiler::SourceEntry& e) {
   if (!e.position) return std::nullopt;
@@ -23,4 +23,4 @@ std::optional<int64_t> entry_cell(const compiler::SourceEntry& e) {
   }
 }
 
-}  // namespace tools
+}  // namespace tools::present

@@ -1,6 +1,6 @@
-#include "tools/decode/position_text.h"
+#include "tools/present/place.h"
 
-namespace tools {
+namespace tools::present {
 
 std::string position_text(int64_t metres, int64_t cell) {
   return std::to_string(metres) + " m (cell " + std::to_string(cell) + ")";
@@ -18,4 +18,4 @@ std::optional<int64_t> station_cell(const std::vector<model::Cell>& cells, int r
   return std::nullopt;
 }
 
-}  // namespace tools
+}  // namespace tools::present
