@@ -24,16 +24,16 @@ npm run --silent build
 npm run --silent test:unit
 npm run --silent test:grammar
 # The grammar against what the compiler reads of the built-in sources.
-scenarioc="../../build/scenarioc"
+scenarioc="../../build/tools/scenarioc"
 if [ -x "$scenarioc" ]; then
   node test/builtin_sources.js "$scenarioc"
 else
-  echo "SKIPPED: the grammar on the built-in sources: build/scenarioc is not built (scripts/test.sh)"
+  echo "SKIPPED: the grammar on the built-in sources: build/tools/scenarioc is not built (scripts/test.sh)"
 fi
 mkdir -p "$out"
 vsix="$out/scenarioc.vsix"
 rm -f "$vsix"
-npx --no-install vsce package --skip-license -o "$vsix"
+npx --no-install vsce package --skip-license --allow-missing-repository -o "$vsix"
 
 # A .vsix is a zip: the manifest, the extension's package.json, the grammar
 # and the compiled client, with the language client it runs on.
@@ -60,3 +60,17 @@ with zipfile.ZipFile(path) as z:
     json.loads(z.read("extension/syntaxes/scenario.tmLanguage.json"))
 print(f"PASS: {path} holds the manifest, the grammar and the compiled client ({len(names)} files)")
 PY
+
+# The client as packed loads with the modules packed beside it: unpacked
+# alone, with a stand-in for the 'vscode' module only VS Code provides.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$vsix" "$unpacked"
+mkdir -p "$unpacked/extension/node_modules/vscode"
+echo 'module.exports = new Proxy({}, { get: () => class {} });' \
+  >"$unpacked/extension/node_modules/vscode/index.js"
+node -e '
+  const extension = require(process.argv[1]);
+  if (typeof extension.activate !== "function") throw new Error("no activate");
+  console.log("PASS: the packed client loads with its dependencies");
+' "$unpacked/extension/out/extension.js"
