@@ -534,13 +534,17 @@ std::optional<Note> HeadScan::likest_header() const {
                                       "' is most likely it: write '[generale]'"};
 }
 
+std::optional<Fix> HeadScan::likest_header_fix() const {
+  if (!likest_header_) return std::nullopt;
+  return field_replaced(likest_header_->text, likest_header_->at, "[generale]");
+}
+
 Diagnostic HeadScan::missing_header() const {
   const std::string what =
       "no field holds '[generale]', so nothing in this file is read: no speeds, stations, "
       "signals or slowdowns";
   if (const std::optional<Note> like = likest_header())
-    return with_fix(warning(like->at, what + "; " + like->message),
-                    field_replaced(likest_header_->text, like->at, "[generale]"));
+    return with_fix(warning(like->at, what + "; " + like->message), likest_header_fix());
   return warning(Location::whole_file(file_), what + "; put '[generale]' before the first entry");
 }
 

@@ -84,31 +84,35 @@ TEST_P(QuickFix, ClearsItsDiagnosticAndAddsNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, QuickFix,
-    testing::Values(FixCase{"missing_comma", true, train_with("velocita 10400, 80"),
-                            "put a comma between the keyword and its first value",
-                            "put a comma after the keyword", "velocita, 10400, 80"},
-                    FixCase{"tab_for_a_comma", true, train_with("velocita\t10400, 10500, 80"),
-                            "a tab separates 'velocita' from its values",
-                            "put a comma after the keyword", "velocita,10400, 10500, 80"},
-                    FixCase{"keyword_slip", false, line_with("pendnza, 1350, -3"),
-                            "did you mean 'pendenza'?", "write 'pendenza'", "pendenza, 1350, -3"},
-                    FixCase{"misspelt_header", false,
-                            testing_support::replacing(given_line(), "[generale]", "  [generle]"),
-                            "write '[generale]'", "write '[generale]'", "  [generale]"},
-                    FixCase{"decimal_comma", true, train_with("velocita, 10400, 80,5"),
-                            "numbers are whole, with no decimal comma",
-                            "write 80: numbers are whole", "velocita, 10400, 80"},
-                    FixCase{"decimal_point", true, train_with("velocita, 10400, 80.5"),
-                            "numbers are whole, with no decimal point",
-                            "write 80: numbers are whole", "velocita, 10400, 80"},
-                    FixCase{"hash_comment", true, train_with("# una nota"),
-                            "'#' does not make a comment", "make it a comment: '-' for '#'",
-                            "- una nota"},
-                    FixCase{"tunnel_type", false, line_with("montagna,   30400,  30500,  2"),
-                            "stored as 3, not 2", "write 3", "montagna,   30400,  30500,  3"},
-                    FixCase{"comment_past_its_comma", true, train_with("- vedi nota, e poi altro"),
-                            "a comment ends at its comma", "leave out the comma",
-                            "- vedi nota  e poi altro"}),
+    testing::Values(
+        FixCase{"missing_comma", true, train_with("velocita 34000, 30"),
+                "put a comma between the keyword and its first value",
+                "put a comma after the keyword", "velocita, 34000, 30"},
+        FixCase{"tab_for_a_comma", true, train_with("velocita\t34000, 30"),
+                "a tab separates the keyword from its values", "put a comma after the keyword",
+                "velocita,34000, 30"},
+        FixCase{"keyword_slip", false, line_with("pendnza, 1350, -3"), "did you mean 'pendenza'?",
+                "write 'pendenza'", "pendenza, 1350, -3"},
+        // In the train source a warning; in the line source a fault, whose
+        // note names the field.
+        FixCase{"misspelt_header_of_the_train_source", true,
+                testing_support::replacing(given_train(), "[generale]", "  [generle]"),
+                "write '[generale]'", "write '[generale]'", "  [generale]"},
+        FixCase{"misspelt_header_of_the_line_source", false,
+                testing_support::replacing(given_line(), "[generale]", "[Generali]"),
+                "no [generale] section (status 102)", "write '[generale]'", "[generale]"},
+        FixCase{"decimal_comma", true, train_with("velocita, 34000, 30,5"),
+                "numbers are whole, with no decimal comma", "write 30: numbers are whole",
+                "velocita, 34000, 30"},
+        FixCase{"decimal_point", true, train_with("velocita, 34000, 30.5"),
+                "numbers are whole, with no decimal point", "write 30: numbers are whole",
+                "velocita, 34000, 30"},
+        FixCase{"hash_comment", true, train_with("# una nota"), "'#' does not make a comment",
+                "make it a comment: '-' for '#'", "- una nota"},
+        FixCase{"tunnel_type", false, line_with("montagna,   30400,  30500,  2"),
+                "stored as 3, not 2", "write 3", "montagna,   30400,  30500,  3"},
+        FixCase{"comment_past_its_comma", true, train_with("- vedi nota, e poi altro"),
+                "a comment ends at its comma", "leave out the comma", "- vedi nota  e poi altro"}),
     testing_support::CaseName());
 
 // Where the message leaves the fix to the author, none is offered.
@@ -133,7 +137,7 @@ TEST_F(Session, NoQuickFixWhereTheIntentIsUnclear) {
 TEST_F(Session, QuickFixesFollowTheKindsAndTheRangeAskedFor) {
   on_disk(line_path(), given_line());
   initialize();
-  const std::string text = source_text(train_with("velocita, 10400, 80.5"));
+  const std::string text = source_text(train_with("velocita, 34000, 30.5"));
   const json d = diagnostics_for(open(train_path(), text), uri(train_path()));
   ASSERT_EQ(d.size(), 1u) << d.dump(1);
   auto ask = [&](json range, json context) {
@@ -188,7 +192,8 @@ TEST_P(SemanticTokens, ShowWhatTheCompilerTookEachFieldFor) {
   // The tokens of a range are those of the whole that meet it.
   const json part = request("textDocument/semanticTokens/range",
                             {{"textDocument", {{"uri", uri(p)}}}, {"range", range(line, 0, 200)}});
-  EXPECT_EQ(tokens_on_line(part["result"]["data"], 0), c.tokens) << part.dump();
+  EXPECT_EQ(tokens_on_line(part["result"]["data"], line), c.tokens) << part.dump();
+  EXPECT_EQ(part["result"]["data"].size(), 5 * c.tokens.size()) << part.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"an_entry",
                   true,
                   "velocita,   20000,    80",
-                  {{0, 8, kKeyword, 0}, {12, 5, kNumber, 0}, {21, 2, kNumber, 0}}},
+                  {{0, 8, kKeyword, 0}, {12, 5, kNumber, 0}, {22, 2, kNumber, 0}}},
         // Two comment fields in a row are passed over; the third is read,
         // and it holds a keyword.
         TokenCase{"third_comment_read_as_entry",

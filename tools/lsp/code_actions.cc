@@ -9,7 +9,8 @@ json code_actions(const Locator& locator, model::FileKind file, Position from, P
   const size_t end = locator.offset(file, to);
   json out = json::array();
   for (const compiler::Diagnostic& d : locator.compile().result.diagnostics) {
-    if (d.fixes.empty() || !d.at.in_source || d.at.line == 0 || d.at.file != file) continue;
+    // A fault of the whole file stands at its start (offset 0).
+    if (d.fixes.empty() || !d.at.in_source || d.at.file != file) continue;
     if (d.at.offset + d.at.length < start || d.at.offset > end) continue;
     for (const compiler::Fix& fix : d.fixes) {
       // Exactly the bytes the fix covers: an empty range inserts.

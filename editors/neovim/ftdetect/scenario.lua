@@ -1,9 +1,11 @@
 -- Line sources (NAME_linea.txt) and train sources (NAME_NUMBER-.txt). They
 -- are kept in Windows-1252: read as such, and written back the same way.
+-- A priority above that of the ".txt" extension, which patterns that start
+-- with ".*" would otherwise come after.
 vim.filetype.add({
   pattern = {
-    ['.*_linea%.txt'] = 'scenario',
-    ['.*%-%.txt'] = 'scenario',
+    ['.*_linea%.txt'] = { 'scenario', { priority = 10 } },
+    ['.*%-%.txt'] = { 'scenario', { priority = 10 } },
   },
 })
 
