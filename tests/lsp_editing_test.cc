@@ -44,6 +44,7 @@ struct FixCase {
   const char* message;  // a part of the diagnostic's message
   const char* title;    // of the one quick fix offered
   const char* fixed;    // a line the fixed source holds
+  friend void PrintTo(const FixCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<std::string> train_with(std::string_view entry) {
@@ -91,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixCase{"tab_for_a_comma", true, train_with("velocita\t34000, 30"),
                 "a tab separates the keyword from its values", "put a comma after the keyword",
                 "velocita,34000, 30"},
-        FixCase{"keyword_slip", false, line_with("pendnza, 1350, -3"), "did you mean 'pendenza'?",
-                "write 'pendenza'", "pendenza, 1350, -3"},
+        FixCase{"keyword_slip", false, line_with("pendnza, 34500, 0"), "did you mean 'pendenza'?",
+                "write 'pendenza'", "pendenza, 34500, 0"},
         // In the train source a warning; in the line source a fault, whose
         // note names the field.
         FixCase{"misspelt_header_of_the_train_source", true,
@@ -174,6 +175,7 @@ struct TokenCase {
   bool train;
   const char* entry;  // added to the built-in source
   Tokens tokens;
+  friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SemanticTokens : public Session, public testing::WithParamInterface<TokenCase> {};
