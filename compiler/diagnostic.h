@@ -31,6 +31,15 @@ struct Note {
   std::string message;
 };
 
+// The change a message names as its fix, offered where the author's intent
+// is certain: the bytes `at` covers are replaced by `replacement`. Applied,
+// the source no longer gives the diagnostic it came with.
+struct Fix {
+  std::string title;  // what the change does, for a menu: "write 'pendenza'"
+  Location at;
+  std::string replacement;
+};
+
 struct Diagnostic {
   enum class Severity { kError, kWarning };
   Severity severity = Severity::kError;
@@ -41,6 +50,7 @@ struct Diagnostic {
   // Found by reading on past the fault that stopped the compile: the
   // compile itself never reached it, and it changes no status.
   bool past_the_stop = false;
+  std::vector<Fix> fixes;
 };
 
 }  // namespace compiler

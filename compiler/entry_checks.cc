@@ -8,6 +8,7 @@
 
 #include "compiler/field_reference.h"
 #include "compiler/field_text.h"
+#include "compiler/fixes.h"
 #include "compiler/keyword_fields.h"
 #include "compiler/warnings.h"
 #include "model/rounding.h"
@@ -283,7 +284,14 @@ class Checks {
                 before +
                 ", and a tunnel that starts 150 m or less after the previous one gets type 3; "
                 "write 3, or leave more than 150 m between them";
-        add(stored_otherwise(e, kType, "stored as 3, not " + std::to_string(type) + ": " + why));
+        Diagnostic d =
+            stored_otherwise(e, kType, "stored as 3, not " + std::to_string(type) + ": " + why);
+        // Only a tunnel listed in order and apart from the one before is
+        // surely meant as one of its own, with the type it gets.
+        const bool in_order_and_apart =
+            start >= end0 && e.fields.size() >= static_cast<size_t>(kType);
+        if (in_order_and_apart) d.fixes.push_back(Fix{"write 3", field(e, kType), "3"});
+        add(std::move(d));
       }
       previous = &e;
     }
@@ -526,12 +534,17 @@ std::optional<Note> HeadScan::likest_header() const {
                                       "' is most likely it: write '[generale]'"};
 }
 
+std::optional<Fix> HeadScan::likest_header_fix() const {
+  if (!likest_header_) return std::nullopt;
+  return field_replaced(likest_header_->text, likest_header_->at, "[generale]");
+}
+
 Diagnostic HeadScan::missing_header() const {
   const std::string what =
       "no field holds '[generale]', so nothing in this file is read: no speeds, stations, "
       "signals or slowdowns";
   if (const std::optional<Note> like = likest_header())
-    return warning(like->at, what + "; " + like->message);
+    return with_fix(warning(like->at, what + "; " + like->message), likest_header_fix());
   return warning(Location::whole_file(file_), what + "; put '[generale]' before the first entry");
 }
 

@@ -28,6 +28,8 @@ class HeadScan {
   std::vector<Diagnostic> passed_over() const;
   // No "[generale]": the field most like it, if any.
   std::optional<Note> likest_header() const;
+  // That field made "[generale]", as the note says.
+  std::optional<Fix> likest_header_fix() const;
   // The train source without "[generale]", of which nothing is read: said at
   // the field most like the header, or at the file.
   Diagnostic missing_header() const;

@@ -63,11 +63,20 @@ bool reads_like_a_note(const SourceEntry& entry) {
   return own > kMostWordsOfItsOwn || (field.size() > kLongestKeywordField && own > 0);
 }
 
-std::string written_keyword(const SourceEntry& entry) {
-  std::string field = trimmed_field(entry.keyword);
+std::string_view keyword_words(std::string_view field) {
+  const size_t first = field.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return field.substr(field.size());
+  field = field.substr(first, field.find_last_not_of(" \t") - first + 1);
   // What follows the keyword's words when a comma is missing after them.
-  while (number_after_keyword_field(field))
-    field = trimmed_field(std::string_view(field).substr(0, field.find_last_of(" \t")));
+  while (number_after_keyword_field(field)) {
+    field = field.substr(0, field.find_last_of(" \t"));
+    field = field.substr(0, field.find_last_not_of(" \t") + 1);
+  }
+  return field;
+}
+
+std::string written_keyword(const SourceEntry& entry) {
+  std::string field(keyword_words(entry.keyword));
   if (!reads_like_a_note(entry) && !contains(field, "-") && !field.empty())
     return "'" + field + "'";
   std::string shown = field;
@@ -100,6 +109,16 @@ std::string ordinal(size_t n) {
     if (n % 10 == 3) suffix = "rd";
   }
   return std::to_string(n) + suffix;
+}
+
+}  // namespace compiler
+
+namespace compiler {
+
+bool meant_as_comment(const SourceEntry& entry) {
+  const std::string field = trimmed_field(entry.keyword);
+  return (!field.empty() && field[0] == '#') || contains(keyword_words(entry.keyword), "-") ||
+         reads_like_a_note(entry);
 }
 
 }  // namespace compiler

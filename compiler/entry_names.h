@@ -19,6 +19,11 @@ namespace compiler {
 // pendenza qui...')" when the field holds more than a keyword.
 std::string written_keyword(const SourceEntry& entry);
 
+// The part of a keyword field that holds its words: without the blanks
+// around them, or the numbers a missing comma left after them. A view into
+// `field`.
+std::string_view keyword_words(std::string_view field);
+
 // The keyword a kind's entries are known by, without what a field adds to
 // it: "curva" for curves (whose fields add their class and side).
 std::string keyword_name(const KeywordReference& reference);

@@ -34,6 +34,7 @@ bool read_head(line::Pass& pass) {
       if (!ends_head(pass.cursor.keyword()))
         head.look_at(pass.cursor.keyword(), pass.cursor.keyword_at());
       if (std::optional<Note> like = head.likest_header()) fault.notes.push_back(std::move(*like));
+      if (std::optional<Fix> fix = head.likest_header_fix()) fault.fixes.push_back(std::move(*fix));
       pass.state.fail(std::move(fault));
       return false;
     }

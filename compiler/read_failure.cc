@@ -3,6 +3,7 @@
 #include "compiler/entry_names.h"
 #include "compiler/fault.h"
 #include "compiler/field_reference.h"
+#include "compiler/fixes.h"
 #include "compiler/keyword.h"
 #include "model/status_codes.h"
 #include "platform/utf8.h"
@@ -28,19 +29,30 @@ bool looks_decimal(std::string_view found) {
          found.find_first_not_of("-0123456789.") == std::string_view::npos;
 }
 
-// What the keyword field's shape tells about a fault further on, or "".
-std::string keyword_field_hint(const SourceEntry& e) {
+void add(std::vector<Fix>& fixes, std::optional<Fix> fix) {
+  if (fix) fixes.push_back(std::move(*fix));
+}
+
+// What the keyword field's shape tells about a fault further on, or "";
+// the fix it names goes to `fixes`.
+std::string keyword_field_hint(const SourceEntry& e, std::vector<Fix>& fixes) {
   const KeywordReference& reference = reference_for(e.kind);
   const std::string field = trimmed_field(e.keyword);
-  if (!field.empty() && field[0] == '#')
+  if (!field.empty() && field[0] == '#') {
+    add(fixes, hash_made_dash(e.keyword, e.keyword_at));
     return "; '#' does not make a comment: the field holds '" + keyword_name(reference) +
            "' and is read as that entry; a comment is a field holding '-'";
-  if (field.find('\t') != std::string::npos && number_after_keyword(e))
+  }
+  if (field.find('\t') != std::string::npos && number_after_keyword(e)) {
+    add(fixes, comma_after_keyword(e.keyword, e.keyword_at));
     return "; a tab separates the keyword from its values, so the values in the keyword field "
            "are not read: put a comma after the keyword";
-  if (std::optional<std::string> number = number_after_keyword(e))
+  }
+  if (std::optional<std::string> number = number_after_keyword(e)) {
+    add(fixes, comma_after_keyword(e.keyword, e.keyword_at));
     return "; the keyword field '" + trimmed_field(e.keyword) + "' ends in " + *number +
            ": put a comma between the keyword and its first value";
+  }
   if (contains(e.keyword, "-")) return "; " + past_the_comment_limit(e);
   if (reads_like_a_note(e))
     return "; the field holds '" + std::string(reference.word) +
@@ -101,7 +113,7 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
               std::to_string(on_its_line) + " of its " + std::to_string(reference.fields.size()) +
               values + "; the " + ordinal(on_its_line + 1) + name + " was read from line " +
               std::to_string(sought_from) + ": " + what() + found_text;
-    const std::string hint = keyword_field_hint(e);
+    const std::string hint = keyword_field_hint(e, fixes_);
     detail_ += hint.empty()
                    ? "; a value or a comma is missing on line " + std::to_string(e.keyword_at.line)
                    : hint;
@@ -110,7 +122,10 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
     return;
   }
   detail_ = keyword + " field " + field + ": " + what() + found_text;
-  if (looks_decimal(found)) detail_ += "; numbers are whole, with no decimal point";
+  if (looks_decimal(found)) {
+    detail_ += "; numbers are whole, with no decimal point";
+    add(fixes_, fraction_dropped(text, at));
+  }
   if (looks_like_two_numbers(found))
     detail_ +=
         "; '" + found + "' is one field: write each number as a field of its own, apart by a comma";
@@ -120,6 +135,7 @@ Diagnostic read_failure_diagnostic(const ReadFailure& failure) {
   Diagnostic d = fault_diagnostic(model::status::kReadFailure, std::nullopt,
                                   failure.location().value_or(Location{}), failure.detail());
   d.notes = failure.notes();
+  d.fixes = failure.fixes();
   return d;
 }
 

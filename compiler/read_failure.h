@@ -38,6 +38,8 @@ class ReadFailure : public std::runtime_error {
   const std::vector<Note>& notes() const { return notes_; }
   // The detail tells how the entry's fields were laid out over its lines.
   bool tells_layout() const { return !notes_.empty(); }
+  // The edits the detail names as the fix.
+  const std::vector<Fix>& fixes() const { return fixes_; }
 
  private:
   int line_;
@@ -45,6 +47,7 @@ class ReadFailure : public std::runtime_error {
   std::optional<Location> location_;
   std::string detail_ = what();
   std::vector<Note> notes_;
+  std::vector<Fix> fixes_;
 };
 
 // The fault a read failure records (status 25), at its place with its notes.

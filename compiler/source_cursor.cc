@@ -137,6 +137,17 @@ void SourceCursor::finish_keyword(bool examined, bool cut_short) {
                                  "' is read as a keyword field, although it continues the comment "
                                  "before it: a comment ends at its comma; put a '-' in this field "
                                  "too, or leave out the comma");
+    // Left out, the comma no longer ends the comment: this field joins it.
+    size_t before = keyword_at_.offset;
+    while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\t')) --before;
+    const size_t back = keyword_at_.offset - (before - 1);
+    if (before > 0 && text_[before - 1] == ',' && static_cast<size_t>(keyword_at_.column) > back) {
+      Location at = keyword_at_;
+      at.offset = before - 1;
+      at.column -= static_cast<int>(back);
+      at.length = 1;
+      d->fixes.push_back(Fix{"leave out the comma", at, " "});
+    }
   }
   if (d) {
     warn(std::move(*d));
@@ -201,6 +212,7 @@ void SourceCursor::read_keyword() {
 
 bool SourceCursor::skip_comments(int limit, bool stop_at_end) {
   for (int i = 0; i < limit && contains(keyword_, "-"); ++i) {
+    record_.passed_over_comment(keyword_at_);
     const int comment_line = keyword_at_.line;
     read_keyword();
     follows_comment_on_its_line_ = keyword_at_.line == comment_line;

@@ -50,6 +50,12 @@ struct SourceEntry {
 // "the signal at 1450 m", "the station ROMA OSTIENSE at 26650 m".
 std::string describe(const SourceEntry& entry);
 
+// Whether the entry's keyword field reads as a comment its author meant: it
+// begins with '#', holds '-' past the comment rule's limit, or is a note
+// that happens to hold the keyword. The compiler reads it as the entry all
+// the same.
+bool meant_as_comment(const SourceEntry& entry);
+
 // Whether a field whose read failed at `at` was sought past the entry's
 // own line: it stands on a later line, from which the entry read nothing
 // before it. Such a field is most likely the next entry's keyword.
@@ -64,6 +70,10 @@ class SourceRecord {
     return static_cast<int>(entries_.size()) - 1;
   }
   const std::vector<SourceEntry>& entries() const { return entries_; }
+  // A field passed over as a comment where a keyword field was sought.
+  void passed_over_comment(const Location& at) { comments_.push_back(at); }
+  // In the order read, each source's apart.
+  const std::vector<Location>& comments() const { return comments_; }
   SourceEntry& entry(int index) { return entries_[static_cast<size_t>(index)]; }
   const SourceEntry& entry(int index) const { return entries_[static_cast<size_t>(index)]; }
 
@@ -113,6 +123,7 @@ class SourceRecord {
 
  private:
   std::vector<SourceEntry> entries_;
+  std::vector<Location> comments_;
   std::vector<int> cell_owner_;
   std::vector<Replacement> replaced_;
   std::vector<RepeatCodeWrite> repeat_code_writes_;

@@ -5,6 +5,7 @@
 #include "compiler/entry_names.h"
 #include "compiler/field_reference.h"
 #include "compiler/field_text.h"
+#include "compiler/fixes.h"
 #include "compiler/keyword.h"
 #include "compiler/range_rule.h"
 
@@ -69,6 +70,11 @@ std::vector<std::string> best_first(std::vector<std::pair<size_t, std::string>> 
 }
 
 }  // namespace
+
+Diagnostic with_fix(Diagnostic d, std::optional<Fix> fix) {
+  if (fix) d.fixes.push_back(std::move(*fix));
+  return d;
+}
 
 Diagnostic warning(const Location& at, std::string message) {
   Diagnostic d;
@@ -135,11 +141,12 @@ std::optional<Diagnostic> unmatched_field(std::string_view field, const Location
   const std::string t = trimmed_field(field);
   if (t.empty() || is_whole_number(t)) return std::nullopt;
   if (t[0] == '#')
-    return warning(at,
-                   "'#' does not make a comment: this field is read like any other, and a "
-                   "keyword in it would be read as an entry; a comment is a field holding "
-                   "'-', such as '- " +
-                       t.substr(1) + " -'");
+    return with_fix(warning(at,
+                            "'#' does not make a comment: this field is read like any other, and "
+                            "a keyword in it would be read as an entry; a comment is a field "
+                            "holding '-', such as '- " +
+                                t.substr(1) + " -'"),
+                    hash_made_dash(field, at));
   if (t.front() == '[' && t.back() == ']') {
     if (is_known_section_header(t)) return std::nullopt;
     return warning(at, "'" + t +
@@ -149,9 +156,10 @@ std::optional<Diagnostic> unmatched_field(std::string_view field, const Location
   const size_t tab = t.find('\t');
   if (tab != std::string::npos && tab + 1 < t.size() &&
       (std::isdigit(static_cast<unsigned char>(t[tab + 1])) || t[tab + 1] == '-'))
-    return warning(at,
-                   "a tab separates the keyword from its values; put a comma after the "
-                   "keyword");
+    return with_fix(warning(at,
+                            "a tab separates the keyword from its values; put a comma after the "
+                            "keyword"),
+                    comma_after_keyword(field, at));
   std::string message =
       "'" + t + "' matches no keyword: it and the values after it are passed over";
   const std::vector<std::string> like = similar_keywords(t);
@@ -159,7 +167,8 @@ std::optional<Diagnostic> unmatched_field(std::string_view field, const Location
     message += "; letter case matters for this keyword: write '" + like.front() + "'";
   else if (!like.empty())
     message += "; did you mean '" + like.front() + "'?";
-  return warning(at, message);
+  if (like.empty()) return warning(at, message);
+  return with_fix(warning(at, message), field_replaced(field, at, like.front()));
 }
 
 std::vector<Diagnostic> entry_layout(std::string_view text, const SourceEntry& entry,
@@ -170,10 +179,12 @@ std::vector<Diagnostic> entry_layout(std::string_view text, const SourceEntry& e
   const std::string& k = entry.keyword;
   const std::string t = trimmed_field(k);
   if (!t.empty() && t[0] == '#') {
-    found.push_back(warning(entry.keyword_at, "'#' does not make a comment: this field holds '" +
-                                                  keyword_name(entry) +
-                                                  "' and is read as that entry; a comment is "
-                                                  "a field holding '-'"));
+    found.push_back(
+        with_fix(warning(entry.keyword_at, "'#' does not make a comment: this field holds '" +
+                                               keyword_name(entry) +
+                                               "' and is read as that entry; a comment is "
+                                               "a field holding '-'"),
+                 hash_made_dash(k, entry.keyword_at)));
     return found;
   }
   if (!t.empty() && t.front() == '[' && t.back() == ']') {
@@ -187,10 +198,12 @@ std::vector<Diagnostic> entry_layout(std::string_view text, const SourceEntry& e
   const size_t tab = k.find('\t');
   if (tab != std::string::npos && tab + 1 < k.size() &&
       (std::isdigit(static_cast<unsigned char>(k[tab + 1])) || k[tab + 1] == '-')) {
-    found.push_back(warning(entry.keyword_at,
-                            "a tab separates '" + keyword_name(entry) +
-                                "' from its values, so the values in this field are not read; "
-                                "put a comma after the keyword"));
+    found.push_back(
+        with_fix(warning(entry.keyword_at,
+                         "a tab separates '" + keyword_name(entry) +
+                             "' from its values, so the values in this field are not read; "
+                             "put a comma after the keyword"),
+                 comma_after_keyword(k, entry.keyword_at)));
     return found;
   }
   if (contains(k, "-")) {
@@ -216,11 +229,17 @@ Diagnostic extra_field(std::string_view text, const SourceEntry& entry, const Lo
   const size_t end = last.offset + last.length;
   const bool decimal_comma = end < text.size() && text[end] == ',' && at.offset == end + 1 &&
                              is_whole_number(text.substr(last.offset, last.length));
-  if (decimal_comma)
-    return warning(
-        last, "'" + std::string(text.substr(last.offset, at.offset + at.length - last.offset)) +
-                  "' is read as " + std::string(text.substr(last.offset, last.length)) +
-                  " and a field of its own: numbers are whole, with no decimal comma");
+  if (decimal_comma) {
+    const std::string whole(text.substr(last.offset, last.length));
+    // What the compiler reads stays: the comma and the digits after it go.
+    return with_fix(
+        warning(last,
+                "'" + std::string(text.substr(last.offset, at.offset + at.length - last.offset)) +
+                    "' is read as " + whole +
+                    " and a field of its own: numbers are whole, with no decimal comma"),
+        Fix{"write " + whole + ": numbers are whole",
+            part_of(last, last.length, at.offset + at.length - end), ""});
+  }
   const std::string field = trimmed_field(text.substr(at.offset, at.length));
   if (!field.empty() && field[0] == '-')
     return warning(at, "a field beyond the " + std::to_string(entry.fields.size()) + " of " +

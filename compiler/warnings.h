@@ -17,6 +17,8 @@
 namespace compiler {
 
 Diagnostic warning(const Location& at, std::string message);
+// The diagnostic with the fix its message names, when there is one.
+Diagnostic with_fix(Diagnostic d, std::optional<Fix> fix);
 
 // Whether `field` is one of the section headers the formats use
 // ("[curve]", "[segnali]", ...).

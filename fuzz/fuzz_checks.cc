@@ -161,6 +161,11 @@ std::string check_one_compile(std::string_view line, std::string_view train, boo
   }
   REQUIRE(r.status == 0 || last_error != nullptr);
   REQUIRE(last_error == nullptr || last_error->code == r.status);
+  // A fix edits bytes that its own source holds.
+  for (const compiler::Diagnostic& d : r.diagnostics)
+    for (const compiler::Fix& fix : d.fixes)
+      REQUIRE(fix.at.in_source &&
+              fix.at.offset + fix.at.length <= r.source_text(fix.at.file).size());
   if (std::string broken = every_fault_agrees(r, line, train, options); !broken.empty())
     return broken;
   // The job on a folder, on lines short enough that encoding their files is

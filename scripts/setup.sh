@@ -25,6 +25,9 @@ packages=(
   chromium fonts-dejavu-core  # the route viewer's self-test (tests/route_viewer.sh)
   nodejs  # the route viewer's script checked (scripts/lint_js.sh)
 )
+# The VS Code extension built and packed (scripts/vscode_extension.sh). Some
+# nodejs packages bring npm with them and conflict with Debian's own.
+command -v npm >/dev/null || packages+=(npm)
 
 # Installed without the packages they only recommend: Wine alone recommends
 # several hundred megabytes that neither the build nor the checks use.

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
             "pack",
             {"FOLDER", "--scenario NAME", "--train NUMBER", "-o,--output FILE", "--installer PATH",
              "--werror", "NAME_NUMBER_note.txt", "NAME_NUMBER.exe", "code\nsignature"}},
-        HelpCase{"unpack", {"INSTALLER", "DIR", "--list", "--force", "checksum", "built-in"}}),
+        HelpCase{"unpack", {"INSTALLER", "DIR", "--list", "--force", "checksum", "built-in"}},
+        HelpCase{"grammar", {"--textmate", "TextMate", "semantic tokens"}}),
     [](const auto& info) { return std::string(info.param.command); });
 
 TEST(ScenariocHelp, NamesEveryCommand) {

@@ -49,6 +49,29 @@ json here(const Locator& locator, const Diagnostic& d) {
   return j;
 }
 
+// A fault of the other source that names an entry of this one, shown at
+// that entry: the first note located here.
+const compiler::Note* note_in(const Diagnostic& d, FileKind file) {
+  for (const compiler::Note& note : d.notes)
+    if (located(note.at) && note.at.file == file) return &note;
+  return nullptr;
+}
+
+json at_its_other_entry(const Locator& locator, const Diagnostic& d, const compiler::Note& mine,
+                        const CompiledSource& where) {
+  json j = here(locator, d);
+  j["range"] = locator.range(mine.at);
+  if (!where.open)
+    j["message"] = file_name_of(where.path) + ":" + std::to_string(d.at.line) + ":" +
+                   std::to_string(d.at.column) + ": " + d.message;
+  json related = json::array();
+  related.push_back({{"location", locator.location(d.at)}, {"message", d.message}});
+  for (const compiler::Note& note : d.notes)
+    if (&note != &mine && located(note.at)) related.push_back(note_json(locator, note));
+  j["relatedInformation"] = std::move(related);
+  return j;
+}
+
 // A fault that stands elsewhere, shown at the start of this file.
 json elsewhere(const Locator& locator, const Diagnostic& d, const CompiledSource& where) {
   json j = here(locator, d);
@@ -179,6 +202,12 @@ size_t Locator::offset(FileKind file, Position position) const {
   return index(file).offset(position);
 }
 
+Position Locator::position(FileKind file, size_t offset) const {
+  return index(file).position(offset);
+}
+
+json diagnostic_json(const Locator& locator, const Diagnostic& d) { return here(locator, d); }
+
 json diagnostics(const Locator& locator, FileKind file) {
   const ScenarioCompile& compile = locator.compile();
   const compiler::CompileResult& result = compile.result;
@@ -200,8 +229,11 @@ json diagnostics(const Locator& locator, FileKind file) {
   for (const Diagnostic& d : result.diagnostics) {
     // A line source that could not be read is said as such, not as missing.
     if (!theirs.unreadable.empty() && d.code == model::status::kNoLineSource) continue;
+    const compiler::Note* mine_too = located(d.at) ? note_in(d, file) : nullptr;
     if (d.at.in_source && d.at.file == file)
       out.push_back(here(locator, d));
+    else if (mine_too && theirs.present)
+      out.push_back(at_its_other_entry(locator, d, *mine_too, theirs));
     else if (!d.at.in_source || !theirs.open)
       out.push_back(elsewhere(locator, d, theirs));
   }

@@ -27,8 +27,9 @@ class Locator {
   nlohmann::json location(const compiler::Location& at) const;
   // The range of bytes [start, end) of the editor's own text of a source.
   nlohmann::json buffer_range(model::FileKind file, size_t start, size_t end) const;
-  // The compiled offset of a client position in one source.
+  // The compiled offset of a client position in one source, and back.
   size_t offset(model::FileKind file, Position position) const;
+  Position position(model::FileKind file, size_t offset) const;
   std::string uri(model::FileKind file) const { return uri_of_(file); }
   const ScenarioCompile& compile() const { return compile_; }
 
@@ -41,11 +42,16 @@ class Locator {
   LineIndex train_index_;
 };
 
-// The diagnostics to publish for one source of the pair. Faults that lie in
-// the other source when that one is not open (or exists in no file), and
-// faults of no file, are shown at the start of this one, naming where they
-// are.
+// The diagnostics to publish for one source of the pair. A fault in the
+// other source that names an entry of this one (a conflict between the
+// two) is shown at that entry too, linking to the fault. Other faults that
+// lie in the other source when that one is not open (or exists in no file),
+// and faults of no file, are shown at the start of this one, naming where
+// they are.
 nlohmann::json diagnostics(const Locator& locator, model::FileKind file);
+
+// A compiler diagnostic as the protocol's Diagnostic, shown where it stands.
+nlohmann::json diagnostic_json(const Locator& locator, const compiler::Diagnostic& d);
 
 // The sections and entries of one source, nested (DocumentSymbol[]).
 nlohmann::json document_symbols(const Locator& locator, model::FileKind file);

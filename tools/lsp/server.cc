@@ -1,5 +1,6 @@
 #include "tools/lsp/server.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <istream>
@@ -7,11 +8,13 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/lsp/code_actions.h"
 #include "tools/lsp/edits.h"
 #include "tools/lsp/features.h"
 #include "tools/lsp/hover.h"
 #include "tools/lsp/message_limits.h"
 #include "tools/lsp/message_reader.h"
+#include "tools/lsp/semantic_tokens.h"
 
 namespace tools::lsp {
 namespace {
@@ -142,6 +145,9 @@ void Server::request(const json& id, const std::string& method, const json& para
       {"textDocument/definition", &Server::on_definition},
       {"textDocument/hover", &Server::on_hover},
       {"textDocument/completion", &Server::on_completion},
+      {"textDocument/semanticTokens/full", &Server::on_semantic_tokens},
+      {"textDocument/semanticTokens/range", &Server::on_semantic_tokens_range},
+      {"textDocument/codeAction", &Server::on_code_action},
   };
   if (const auto handler = kRequests.find(method); handler != kRequests.end()) {
     respond(id, (this->*handler->second)(params));
@@ -190,7 +196,10 @@ json Server::initialize(const json& params) {
             {"hoverProvider", true},
             {"completionProvider", {{"resolveProvider", false}}},
             {"documentSymbolProvider", true},
-            {"definitionProvider", true}}},
+            {"definitionProvider", true},
+            {"semanticTokensProvider",
+             {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
           {"serverInfo", {{"name", "scenarioc"}}}};
 }
 
@@ -217,6 +226,32 @@ json Server::on_hover(const json& params) {
 json Server::on_completion(const json& params) {
   std::optional<Answering> a = answering(document_of(params));
   return a ? completion(a->file, snippets_) : json::array();
+}
+
+json Server::on_semantic_tokens(const json& params) {
+  std::optional<Answering> a = answering(document_of(params));
+  return a ? semantic_tokens(a->locator, a->file) : json(nullptr);
+}
+
+json Server::on_semantic_tokens_range(const json& params) {
+  std::optional<Answering> a = answering(document_of(params));
+  if (!a) return nullptr;
+  const Range range = params.at("range").get<Range>();
+  return semantic_tokens(a->locator, a->file, TokenRange{range.start, range.end});
+}
+
+json Server::on_code_action(const json& params) {
+  std::optional<Answering> a = answering(document_of(params));
+  if (!a) return json::array();
+  const Range range = params.at("range").get<Range>();
+  // A client that asks only for other kinds of action gets none.
+  const json* only = nullptr;
+  if (auto context = params.find("context"); context != params.end() && context->is_object())
+    if (auto o = context->find("only"); o != context->end() && o->is_array()) only = &*o;
+  if (only && std::none_of(only->begin(), only->end(),
+                           [](const json& kind) { return kind == "quickfix" || kind == ""; }))
+    return json::array();
+  return code_actions(a->locator, a->file, range.start, range.end);
 }
 
 void Server::did_open(const json& params) {

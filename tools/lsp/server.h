@@ -56,6 +56,9 @@ class Server {
   nlohmann::json on_definition(const nlohmann::json& params);
   nlohmann::json on_hover(const nlohmann::json& params);
   nlohmann::json on_completion(const nlohmann::json& params);
+  nlohmann::json on_semantic_tokens(const nlohmann::json& params);
+  nlohmann::json on_semantic_tokens_range(const nlohmann::json& params);
+  nlohmann::json on_code_action(const nlohmann::json& params);
   void did_open(const nlohmann::json& params);
   void did_change(const nlohmann::json& params);
   void did_save(const nlohmann::json& params);

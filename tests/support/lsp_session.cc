@@ -1,0 +1,26 @@
+#include "tests/support/lsp_session.h"
+
+#include "writers/writers.h"
+
+namespace testing_support {
+
+std::vector<std::string> given_line() {
+  const auto lines = writers::line_source_lines();
+  return {lines.begin(), lines.end()};
+}
+std::vector<std::string> given_train() {
+  const auto lines = writers::train_source_lines();
+  return {lines.begin(), lines.end()};
+}
+
+std::pair<int, int> find(const std::string& text, const std::string& needle, bool last) {
+  const size_t at = last ? text.rfind(needle) : text.find(needle);
+  EXPECT_NE(at, std::string::npos) << needle;
+  int line = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') ++line, start = i + 1;
+  return {line, static_cast<int>(at - start)};
+}
+
+}  // namespace testing_support
