@@ -26,8 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using model::FileKind;
 
-// pack only appends to the program: any bytes stand in for one.
-const std::string kWindowsProgram = std::string("MZ\x90\0 a Windows program", 22);
+// pack only appends to the program: any bytes with the installer's stamp
+// stand in for one.
+const std::string kWindowsProgram =
+    std::string("MZ\x90\0 a Windows program ", 23) + run::kInstallerStamp + " and more";
 
 class Pack : public testing_support::ToolFolder {
  protected:
@@ -323,6 +325,21 @@ TEST_F(Pack, UnpackForceReplacesTheFilesAsOneSet) {
   for (const auto& entry : fs::directory_iterator(test::fs_path(unpacked)))
     now[test::utf8(entry.path().filename())] = read(test::utf8(entry.path()));
   EXPECT_EQ(now, old) << outcome.err;
+}
+
+// A file that carries no installer is refused as the starting point, and
+// the stamp pack looks for is the one every installer carries.
+TEST_F(Pack, RefusesAStartingFileThatIsNoInstaller) {
+  EXPECT_EQ(payload::installer_stamp(), run::kInstallerStamp);
+  write_given_sources();
+  put("hosts", "127.0.0.1 localhost\n");
+  installer_ = path("hosts");
+  const auto outcome = pack();
+  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.err, "scenarioc: '" + path("hosts") +
+                             "' is not an installer (it carries no installer's stamp); give "
+                             "--installer the installer program; nothing written\n");
+  EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
 }
 
 TEST_F(Pack, RefusesADamagedStartingInstaller) {

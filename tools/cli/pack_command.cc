@@ -38,7 +38,8 @@ constexpr char kFooter[] =
     "\n"
     "Exit status: 0 FILE written; 1 the scenario has a fault (with --werror: or a warning),\n"
     "reported as 'check' reports it on stderr, and nothing is written; 2 bad usage, a name\n"
-    "refused, a starting installer that is damaged, or a file that cannot be read or written.";
+    "refused, a starting installer that is damaged or no installer at all, a document that is\n"
+    "not a regular file, or a file that cannot be read or written.";
 
 struct PackArgs {
   ScenarioArgs scenario;
@@ -135,6 +136,11 @@ int run_pack(PackArgs args, const ToolContext& context) {
   const std::string_view program = reading.found == payload::Reading::Found::kWhole
                                        ? std::string_view(installer).substr(0, reading.begin)
                                        : std::string_view(installer);
+  // Any other file would make an "installer" that installs nothing.
+  if (program.find(payload::installer_stamp()) == std::string_view::npos)
+    return fail(context, "'" + args.installer +
+                             "' is not an installer (it carries no installer's stamp); give "
+                             "--installer the installer program");
 
   if (args.output.empty()) {
     args.output = contents.scenario_name + "_" + contents.train_number;
