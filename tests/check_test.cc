@@ -1117,6 +1117,20 @@ TEST(CheckReport, WarningsPastTheFirstHundredAreCounted) {
   }
 }
 
+// A slowdown that starts at 1500 m has no warning board, so its
+// pre-warning is dropped and said; one metre later it has both.
+TEST_F(Check, APreWarningIsDroppedUpToTheSlowdownStartOf1500MetresAndNoFurther) {
+  const std::string dropped = "field f_ta: dropped: a slowdown starting at 1500 m or less";
+  for (const auto& [start, said] : {std::pair{"1500", true}, std::pair{"1501", false}}) {
+    SCOPED_TRACE(start);
+    write_sources(given_line(),
+                  testing_support::train_source_with(
+                      {std::string("rallentamento,   ") + start + ",   60,   500,   0,   1,   0"}));
+    const ToolOutcome result = check();
+    EXPECT_EQ(result.out.find(dropped) != std::string::npos, said) << result.out;
+  }
+}
+
 TEST_F(Check, WerrorMakesAWarningFailTheCheck) {
   write_sources(testing_support::line_source_with({"pendnza, 3000, 0"}), given_train());
   EXPECT_EQ(check().status, tools::kExitOk);

@@ -616,6 +616,31 @@ class LockProbeEnv final : public platform::EnvWrapper {
   std::vector<std::string> probed_;
 };
 
+// --out naming FOLDER itself in another spelling is one folder, locked
+// once: the compile never waits for its own lock. Locks are told apart by
+// the folder's identity, not by the text of its path.
+TEST_F(Scenarioc, OutNamingFolderInAnotherSpellingTakesItsLockOnce) {
+  write_given_sources();
+  const std::string name = test::utf8(folder_path_.filename());
+  std::vector<std::string> spellings = {
+      folder_ + platform::kSeparator + ".",
+      folder_ + platform::kSeparator + ".." + platform::kSeparator + name};
+#ifndef _WIN32
+  const fs::path link = folder_path_.parent_path() / (name + "_link");
+  fs::create_directory_symlink(folder_path_, link);
+  spellings.push_back(test::utf8(link));
+#endif
+  for (const std::string& out : spellings) {
+    SCOPED_TRACE(out);
+    Outcome result = compile({"--out", out, "--wait-lock", "1"});
+    EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+    EXPECT_EQ(result.err.find("waiting"), std::string::npos) << result.err;
+  }
+#ifndef _WIN32
+  fs::remove(link);
+#endif
+}
+
 // The bounds of --wait-lock are accepted, written either way.
 TEST_F(Scenarioc, AWaitLockFromNoneToADayIsAccepted) {
   write_given_sources();
