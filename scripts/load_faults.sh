@@ -9,6 +9,8 @@
 #    never a silent failure.
 # A run never reads a text converter from the system: the executables ask
 # for no iconv function and a clean run opens no converter module.
+# Of a long run of calls of one kind (the installer reading its own
+# executable) the first 60 fail one by one, then one in ten and the last.
 # Usage: scripts/load_faults.sh; BUILD=build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -107,7 +109,10 @@ for program in installer scenarioc; do
     env -u DISPLAY strace -f -qq -o "$work/trace" -e trace="$syscall" \
       $(command_of "$program") >/dev/null 2>&1 || true
     calls=$(grep -c "$syscall(" "$work/trace" || true)
+    # Every call, but of a long run of calls (the reads of the installer's
+    # own executable, 64 KiB at a time) the first 60 and then one in ten.
     for n in $(seq "$calls"); do
+      [ "$n" -le 60 ] || [ $((n % 10)) -eq 0 ] || [ "$n" -eq "$calls" ] || continue
       runs=$((runs + 1))
       fresh_folder "$program"
       status=0
