@@ -461,7 +461,42 @@ TEST_F(RealDisk, ExistsReadAndDeleteSeeOnlyFiles) {
   platform::Status again = env_.delete_file(in_folder("a.txt"));
   ASSERT_NE(again, std::nullopt);
   EXPECT_EQ(again->operation, "delete");
+  EXPECT_TRUE(again->no_such_file) << "a file already gone is no failure to its deleter";
   EXPECT_EQ(listing(), std::set<std::string>{"sub"});
+}
+
+// Only the system's "no such file" is absence: a path the system refuses to
+// look at (here through a file where a folder should be) is an error that
+// names it, and so is its deletion.
+TEST_F(RealDisk, OnlyNoSuchFileIsAbsence) {
+  std::ofstream(path_of(in_folder("a.txt"))) << "a";
+  fs::create_directory(folder_path_ / "sub");
+  const std::string through_a_file = in_folder("a.txt") + platform::kSeparator + "x";
+  struct Case {
+    std::string path;
+    platform::FileFound found;
+    bool error;
+  } cases[] = {
+      {in_folder("a.txt"), platform::FileFound::kRegularFile, false},
+      {in_folder("sub"), platform::FileFound::kOther, false},
+      {in_folder("missing"), platform::FileFound::kNothing, false},
+      {in_folder("missing") + platform::kSeparator + "x", platform::FileFound::kNothing, false},
+#ifndef _WIN32
+      {through_a_file, platform::FileFound::kNothing, true},
+#endif
+  };
+  for (const Case& c : cases) {
+    platform::FileFound found = platform::FileFound::kRegularFile;
+    platform::Status status = env_.find_file(c.path, &found);
+    EXPECT_EQ(status.has_value(), c.error) << c.path;
+    EXPECT_EQ(found, c.found) << c.path;
+    if (status) EXPECT_EQ(status->path, c.path);
+  }
+#ifndef _WIN32
+  platform::Status deleted = env_.delete_file(through_a_file);
+  ASSERT_NE(deleted, std::nullopt);
+  EXPECT_FALSE(deleted->no_such_file) << deleted->reason;
+#endif
 }
 
 // ------------------------------------------------------------- program folder
