@@ -49,7 +49,8 @@ struct ColumnCounter {
       counted_to = start;
       column = 1;
     }
-    for (; counted_to < offset; ++counted_to)
+    // Characters up to the offset, or to the line's end when it comes first.
+    for (; counted_to < offset && !is_line_end(of[counted_to]); ++counted_to)
       if (!is_utf8_continuation(of[counted_to])) ++column;
     return column;
   }
