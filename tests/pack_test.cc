@@ -307,13 +307,13 @@ TEST_F(Pack, UnpackForceReplacesTheFilesAsOneSet) {
   const std::string unpacked = output_ + platform::kSeparator + "unpacked";
   fs::create_directory(test::fs_path(unpacked));
   std::map<std::string, std::string> old;
-  for (const auto& [name, bytes] : snapshot()) {
-    if (name == "installer.exe") continue;
+  for (FileKind kind : {FileKind::kLineSource, FileKind::kTrainSource, FileKind::kRouteNotes}) {
+    const std::string name =
+        model::file_name(kind, std::string("Fiumicino Aeroporto_Roma"), "3291");
     old[name] = "old " + name;
     std::ofstream(test::fs_path(unpacked + platform::kSeparator + name), std::ios::binary)
         << old[name];
   }
-  ASSERT_EQ(old.size(), 3u);
   // Three old files moved aside, then the third new one renamed in: refused.
   platform::FaultEnv env(platform::default_env());
   env.fail_nth(platform::Op::kRename, 6);
