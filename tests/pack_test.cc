@@ -139,10 +139,11 @@ TEST_F(Pack, NamesAtTheLengthBoundaryPassEverywhereAndOneByteMoreNowhere) {
                            installer_, "-o", packed});
     EXPECT_EQ(pack.status, fitting ? tools::kExitOk : tools::kExitPlatform) << pack.err;
     EXPECT_EQ(fs::exists(test::fs_path(packed)), fitting);
-    if (!fitting)
+    if (!fitting) {
       EXPECT_NE(pack.err.find("shorten the scenario name or the train number by 1 bytes"),
                 std::string::npos)
           << pack.err;
+    }
 
     // The installer and unpack, on a payload made whatever pack said.
     const std::string program = installed + platform::kSeparator + "installer.exe";

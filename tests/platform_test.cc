@@ -386,8 +386,9 @@ class SwapAfterClose final : public platform::EnvWrapper {
     platform::Status make_executable() override { return base_->make_executable(); }
     platform::Status close() override {
       platform::Status status = base_->close();
-      if (::unlink(path_.c_str()) != 0 || ::symlink(victim_.c_str(), path_.c_str()) != 0)
+      if (::unlink(path_.c_str()) != 0 || ::symlink(victim_.c_str(), path_.c_str()) != 0) {
         ADD_FAILURE() << "could not swap " << path_;
+      }
       return status;
     }
 
@@ -490,7 +491,9 @@ TEST_F(RealDisk, OnlyNoSuchFileIsAbsence) {
     platform::Status status = env_.find_file(c.path, &found);
     EXPECT_EQ(status.has_value(), c.error) << c.path;
     EXPECT_EQ(found, c.found) << c.path;
-    if (status) EXPECT_EQ(status->path, c.path);
+    if (status) {
+      EXPECT_EQ(status->path, c.path);
+    }
   }
 #ifndef _WIN32
   platform::Status deleted = env_.delete_file(through_a_file);

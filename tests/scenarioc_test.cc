@@ -702,15 +702,18 @@ TEST_F(Scenarioc, ARefusedLookOrDeletionOfASourceIsAFailureNamingIt) {
     RefusingEnv env(path(c.source), c.refuses);
     Outcome result = compile({"--delete-sources"}, env);
     EXPECT_EQ(result.status, c.status) << result.err;
-    if (*c.message)
+    if (*c.message) {
       EXPECT_EQ(result.err.rfind(
                     std::string("scenarioc: ") + c.message + " '" + path(c.source) + "': ", 0),
                 0u)
           << result.err;
-    else
+    } else {
       EXPECT_EQ(result.err, "");
+    }
     EXPECT_EQ(exists(FileKind::kCells), c.written);
-    if (!c.written) EXPECT_TRUE(exists(FileKind::kLineSource) && exists(FileKind::kTrainSource));
+    if (!c.written) {
+      EXPECT_TRUE(exists(FileKind::kLineSource) && exists(FileKind::kTrainSource));
+    }
   }
 }
 
