@@ -35,8 +35,7 @@ InstallerScenario packed_scenario(payload::Contents contents) {
     const model::FileKind kind = file.kind;
     scenario.files.push_back(
         {kind, [file = std::move(file), name = contents.scenario_name,
-                train = contents.train_number](
-                        platform::Env& env, const std::string& folder) {
+                train = contents.train_number](platform::Env& env, const std::string& folder) {
            return platform::replace_file(
                env, folder + platform::kSeparator + model::file_name(file.kind, name, train),
                file.bytes);

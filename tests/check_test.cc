@@ -1124,9 +1124,9 @@ TEST_F(Check, APreWarningIsDroppedUpToTheSlowdownStartOf1500MetresAndNoFurther) 
   for (const auto& [start, said] : {std::pair{"1500", true}, std::pair{"1501", false}}) {
     SCOPED_TRACE(start);
     // In place of the signal at 1500 m, whose cell the slowdown would take.
-    write_sources(given_line(),
-                  replacing(given_train(), "segnale,    1500",
-                            std::string("rallentamento,   ") + start + ",   60,   500,   0,   1,   0"));
+    write_sources(given_line(), replacing(given_train(), "segnale,    1500",
+                                          std::string("rallentamento,   ") + start +
+                                              ",   60,   500,   0,   1,   0"));
     const ToolOutcome result = check();
     EXPECT_EQ(result.out.find(dropped) != std::string::npos, said) << result.out;
   }
