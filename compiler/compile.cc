@@ -15,7 +15,6 @@
 #include "model/status_codes.h"
 #include "output/output_step.h"
 #include "platform/cp1252.h"
-#include "platform/cp1252_bytes.h"
 
 namespace compiler {
 namespace {

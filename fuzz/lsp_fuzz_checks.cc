@@ -40,7 +40,9 @@ class SystemLikeDisk final : public platform::Env {
   explicit SystemLikeDisk(platform::Env& base) : base_(base) {}
   std::string fault;
 
-  bool file_exists(const std::string& p) override { return base_.file_exists(cut(p)); }
+  platform::Status find_file(const std::string& p, platform::FileFound* f) override {
+    return base_.find_file(cut(p), f);
+  }
   platform::Status read_regular_file(const std::string& p, size_t l, std::string* c) override {
     return base_.read_regular_file(cut(p), l, c);
   }
@@ -59,9 +61,6 @@ class SystemLikeDisk final : public platform::Env {
     return refuse("a rename", a);
   }
   platform::Status delete_file(const std::string& p) override { return refuse("a delete", p); }
-  platform::Status make_executable(const std::string& p) override {
-    return refuse("a permission change", p);
-  }
   platform::Status sync_folder(const std::string& f) override { return refuse("a sync", f); }
   platform::Status try_lock_folder(const std::string& f,
                                    std::unique_ptr<platform::FolderLock>*) override {

@@ -243,8 +243,11 @@ std::string check_render(const uint8_t* data, size_t size) {
   REQUIRE(report["message"] == std::string(model::status::info(status).text));
   REQUIRE(report["ended_by_errore"] == (exit_status == tools::kExitErrore));
   REQUIRE((status == 0) == (exit_status == tools::kExitOk));
+  // Every diagnostic is in the array but the warnings past the first ones,
+  // which are counted instead.
   REQUIRE(report["diagnostics"].is_array() &&
-          report["diagnostics"].size() == result.diagnostics.size());
+          report["diagnostics"].size() + report.value("warnings_not_shown", size_t{0}) ==
+              result.diagnostics.size());
   REQUIRE((status == 0) == report["error"].is_null());
 
   // The pictures, as plot draws them: it refuses sources that end the

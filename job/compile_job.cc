@@ -57,9 +57,9 @@ class Job {
     const compiler::CompileResult& compile = result_.compile;
     for (auto [wanted, path] : {std::pair{delete_line_, &compile.line_source_path},
                                 std::pair{delete_train_, &compile.train_source_path}}) {
-      if (!wanted || !env_.file_exists(*path)) continue;
-      if (platform::Status status = env_.delete_file(*path); status && !result_.failure)
-        result_.failure = status;
+      if (!wanted) continue;
+      platform::Status status = env_.delete_file(*path);
+      if (status && !status->no_such_file && !result_.failure) result_.failure = status;
     }
   }
 
@@ -104,19 +104,16 @@ platform::Status check_output_names(const JobRequest& request) {
 
 platform::Status check_output_names(const std::string& folder, const std::string& scenario_name,
                                     const std::string& train_number) {
-  std::string longest;
-  for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells}) {
-    std::string name = model::file_name(kind, scenario_name, train_number);
-    if (name.size() > longest.size()) longest = std::move(name);
-  }
-  const size_t suffix = platform::longest_temporary_suffix();
-  if (longest.size() + suffix <= kLongestFileName) return platform::ok();
+  const size_t over = model::name_bytes_over(scenario_name, train_number);
+  if (over == 0) return platform::ok();
+  const std::string longest = model::longest_file_name(scenario_name, train_number);
   return platform::Error{
       "create", folder + platform::kSeparator + longest,
       "the name is " + std::to_string(longest.size()) + " bytes long, and the temporary file " +
-          "written beside it adds up to " + std::to_string(suffix) + ": a file name can have " +
-          std::to_string(kLongestFileName) + " bytes; shorten the scenario name or the train " +
-          "number by " + std::to_string(longest.size() + suffix - kLongestFileName) + " bytes"};
+          "written beside it adds up to " + std::to_string(platform::longest_temporary_suffix()) +
+          ": a file name can have " + std::to_string(model::kLongestFileName) +
+          " bytes; shorten the scenario name or the train number by " + std::to_string(over) +
+          " bytes"};
 }
 
 JobResult run_job(platform::Env& env, const JobRequest& request) {
@@ -125,7 +122,9 @@ JobResult run_job(platform::Env& env, const JobRequest& request) {
     for (FileKind kind : {FileKind::kLineSource, FileKind::kTrainSource}) {
       std::string path =
           source_path(request.folder, kind, request.scenario_name, request.train_number);
-      if (!env.file_exists(path)) {
+      platform::FileFound found = platform::FileFound::kNothing;
+      if ((result.failure = env.find_file(path, &found))) return result;
+      if (found == platform::FileFound::kNothing) {
         result.missing_source = std::move(path);
         return result;
       }

@@ -62,12 +62,8 @@ struct JobResult {
 // The folders the job reads from or writes into: those it locks.
 std::vector<std::string> folders_written(const JobRequest& request);
 
-// The longest name a file may have on the systems the program runs on, in
-// bytes of UTF-8 (Windows counts UTF-16 units, never more than these).
-inline constexpr size_t kLongestFileName = 255;
-
-// Refuses names whose binary files, or the temporary files written beside
-// them, would pass kLongestFileName: the failure names the longest file.
+// Refuses names that model::name_bytes_over finds too long: the failure
+// names the longest file, in `output_folder`.
 platform::Status check_output_names(const std::string& output_folder,
                                     const std::string& scenario_name,
                                     const std::string& train_number);

@@ -35,7 +35,11 @@ ReadSources read_sources(platform::Env& env, const std::string& folder,
   read.sources = decoded_sources(folder, scenario_name, train_number, std::nullopt, std::nullopt);
   const std::string& line_path = read.sources.line_source_path;
   const std::string& train_path = read.sources.train_source_path;
-  if (!env.file_exists(line_path)) return read;
+  // Only "no such file" makes the line source absent (101); a look the
+  // system refuses is a failure to read it.
+  platform::FileFound found = platform::FileFound::kNothing;
+  if ((read.line_failure = env.find_file(line_path, &found))) return read;
+  if (found == platform::FileFound::kNothing) return read;
   // A regular file only, of a size a source can have: a pipe or a device
   // under a source's name must neither hang the compile nor fill memory.
   std::string bytes;

@@ -41,6 +41,23 @@ std::string file_path(const std::string& folder, FileKind kind, const std::strin
   return folder + platform::kSeparator + file_name(kind, scenario_name, train_number);
 }
 
+std::string longest_file_name(const std::string& scenario_name, const std::string& train_number) {
+  std::string longest;
+  for (FileKind kind : {FileKind::kLineSource, FileKind::kTrainSource, FileKind::kRouteNotes,
+                        FileKind::kSlowdownForm, FileKind::kTrainCard, FileKind::kLineGeometry,
+                        FileKind::kService, FileKind::kCells}) {
+    std::string name = file_name(kind, scenario_name, train_number);
+    if (name.size() > longest.size()) longest = std::move(name);
+  }
+  return longest;
+}
+
+size_t name_bytes_over(const std::string& scenario_name, const std::string& train_number) {
+  const size_t longest =
+      longest_file_name(scenario_name, train_number).size() + platform::longest_temporary_suffix();
+  return longest > kLongestFileName ? longest - kLongestFileName : 0;
+}
+
 std::string file_path(const std::string& folder, FileKind kind, const Scenario& model) {
   return file_path(folder, kind, model.scenario_name, model.train_number);
 }

@@ -3,6 +3,7 @@
 // separator is always added, even after a folder that already ends with one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,23 @@ std::string file_path(const std::string& folder, FileKind kind, const std::strin
                       const std::string& train_number);
 // The same, for code that holds the scenario's model.
 std::string file_path(const std::string& folder, FileKind kind, const Scenario& model);
+
+// The longest name a file may have on the systems the program runs on, in
+// bytes of UTF-8 (Windows counts UTF-16 units, never more than these).
+inline constexpr size_t kLongestFileName = 255;
+
+// The one rule for the length of a scenario's names. Every file an installer
+// writes for the scenario counts (the two sources, the three documents, the
+// three binary files), each under its longest temporary name, which adds
+// platform::longest_temporary_suffix() bytes. check, compile, pack, the
+// payload reader and unpack all ask here, so that a name one of them takes
+// installs on every system.
+
+// The longest name of those eight files.
+std::string longest_file_name(const std::string& scenario_name, const std::string& train_number);
+// How many bytes the longest temporary name passes kLongestFileName by; 0
+// when every name fits.
+size_t name_bytes_over(const std::string& scenario_name, const std::string& train_number);
 
 // The same names read back: which source a file name is, and the scenario
 // name and train number it carries. A scenario name read back is never empty.

@@ -5,11 +5,13 @@
 
 #include "payload/payload.h"
 #include "platform/cp1252.h"
+#include "platform/utf8.h"
 
 namespace payload {
 
 std::string name_problem(std::string_view name) {
-  const std::string quoted = "'" + std::string(name) + "'";
+  // The name may come from a hostile payload: shown with its controls escaped.
+  const std::string quoted = "'" + platform::escape_controls(name) + "'";
   if (name.empty()) return "an empty name";
   // The name goes into the service file, which the simulator reads as
   // Windows-1252.
@@ -33,6 +35,12 @@ std::string contents_problem(const Contents& contents) {
     return "the scenario name " + problem;
   if (std::string problem = name_problem(contents.train_number); !problem.empty())
     return "the train number " + problem;
+  // Checked before a file is written: a name that cannot be written whole
+  // must not leave the first files of the scenario behind.
+  if (const size_t over = model::name_bytes_over(contents.scenario_name, contents.train_number))
+    return "the scenario name and the train number make '" +
+           model::longest_file_name(contents.scenario_name, contents.train_number) + "' " +
+           std::to_string(over) + " bytes too long for its temporary file";
   const auto rank = [](model::FileKind kind) {
     return std::find(std::begin(kFileOrder), std::end(kFileOrder), kind) - std::begin(kFileOrder);
   };

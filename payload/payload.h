@@ -86,6 +86,11 @@ Reading read(std::string_view executable);
 std::string start_marker();
 std::string end_marker();
 
+// The stamp every program that can install a payload carries as it is
+// (run::kInstallerStamp): what tells an installer from any other file.
+// Built at run time, as the markers are, so that scenarioc does not carry it.
+std::string installer_stamp();
+
 // SHA-256 of `bytes`: 32 bytes.
 std::string sha256(std::string_view bytes);
 

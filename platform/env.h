@@ -32,6 +32,12 @@ class WritableFile {
   // publish a file whose bytes are not on disk yet.
   virtual Status flush() = 0;
   virtual Status close() = 0;
+  // Lets whoever may read the file also run it as a program. Done on the
+  // open file, before it is renamed into place, so that nothing put under
+  // its name in the meantime (a link to someone else's file) is changed.
+  // Nothing to do where the system has no such permission (Windows), or for
+  // files in memory.
+  virtual Status make_executable() { return ok(); }
 };
 
 // Held by one process at a time for one folder; let go when destroyed, or
@@ -41,11 +47,24 @@ class FolderLock {
   virtual ~FolderLock() = default;
 };
 
+// What stands at a path.
+enum class FileFound { kNothing, kRegularFile, kOther };
+
 class Env {
  public:
   virtual ~Env() = default;
 
-  virtual bool file_exists(const std::string& path) = 0;
+  // What stands at `path`. Only the system's "no such file" is kNothing: any
+  // other failure to look (a permission refused, an I/O error, too many open
+  // files) is an error naming the file, never read as an absent file.
+  virtual Status find_file(const std::string& path, FileFound* found) = 0;
+  // Whether a regular file can be seen at `path`, for callers to whom a file
+  // that cannot be looked at is as good as absent (an editor's hints).
+  // Whatever may delete, replace or skip a file asks find_file.
+  bool file_exists(const std::string& path) {
+    FileFound found = FileFound::kNothing;
+    return !find_file(path, &found) && found == FileFound::kRegularFile;
+  }
   // The whole content of a file, as bytes.
   virtual Status read_file(const std::string& path, std::string* contents) = 0;
   // The content of a regular file of at most `limit` bytes. Anything else (a
@@ -66,13 +85,6 @@ class Env {
   // Moves `from` onto `to`, replacing `to` when it exists, in one step.
   virtual Status rename_file(const std::string& from, const std::string& to) = 0;
   virtual Status delete_file(const std::string& path) = 0;
-  // Lets whoever may read the file at `path` also run it as a program.
-  // Nothing to do where the system has no such permission (Windows), or for
-  // files in memory.
-  virtual Status make_executable(const std::string& path) {
-    (void)path;
-    return ok();
-  }
   // Pushes the folder's entries (the renames into it) to the device; does
   // nothing where the system does that with the rename itself.
   virtual Status sync_folder(const std::string& folder) = 0;

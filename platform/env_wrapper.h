@@ -21,7 +21,9 @@ class EnvWrapper : public Env {
 
   Env& target() const { return target_; }
 
-  bool file_exists(const std::string& path) override { return target_.file_exists(path); }
+  Status find_file(const std::string& path, FileFound* found) override {
+    return target_.find_file(path, found);
+  }
   Status read_file(const std::string& path, std::string* contents) override {
     return target_.read_file(path, contents);
   }
@@ -39,7 +41,6 @@ class EnvWrapper : public Env {
     return target_.rename_file(from, to);
   }
   Status delete_file(const std::string& path) override { return target_.delete_file(path); }
-  Status make_executable(const std::string& path) override { return target_.make_executable(path); }
   Status sync_folder(const std::string& folder) override { return target_.sync_folder(folder); }
   Status try_lock_folder(const std::string& folder, std::unique_ptr<FolderLock>* lock) override {
     return target_.try_lock_folder(folder, lock);

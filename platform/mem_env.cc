@@ -35,7 +35,9 @@ class MemFile final : public WritableFile {
 };
 
 Error not_found(std::string operation, const std::string& path) {
-  return Error{std::move(operation), path, "No such file or directory"};
+  Error error{std::move(operation), path, "No such file or directory"};
+  error.no_such_file = true;
+  return error;
 }
 
 constexpr std::string_view kOpNames[] = {"open",  "read",   "write", "flush",
@@ -51,7 +53,10 @@ std::string_view op_name(Op op) { return kOpNames[static_cast<int>(op)]; }
 
 // --- MemEnv ----------------------------------------------------------------------------
 
-bool MemEnv::file_exists(const std::string& path) { return files_.count(path) != 0; }
+Status MemEnv::find_file(const std::string& path, FileFound* found) {
+  *found = files_.count(path) != 0 ? FileFound::kRegularFile : FileFound::kNothing;
+  return ok();
+}
 
 Status MemEnv::read_file(const std::string& path, std::string* contents) {
   auto it = files_.find(path);
@@ -159,6 +164,9 @@ class FaultEnv::File final : public WritableFile {
     return status;
   }
 
+  // Passed on, uncounted: a permission changes no byte of a file.
+  Status make_executable() override { return base_->make_executable(); }
+
   // A failing close still releases the file, as the operating system does.
   Status close() override {
     Status status = base_->close();
@@ -240,8 +248,6 @@ Status FaultEnv::lose_unflushed_data() {
   }
   return first;
 }
-
-bool FaultEnv::file_exists(const std::string& path) { return base_.file_exists(path); }
 
 Status FaultEnv::read_file(const std::string& path, std::string* contents) {
   if (Status failure = injected(Op::kOpen, path, "open")) return failure;

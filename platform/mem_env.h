@@ -18,7 +18,7 @@ namespace platform {
 // open loses the bytes written after that, as an unlinked file does.
 class MemEnv final : public Env {
  public:
-  bool file_exists(const std::string& path) override;
+  Status find_file(const std::string& path, FileFound* found) override;
   Status read_file(const std::string& path, std::string* contents) override;
   Status read_regular_file(const std::string& path, size_t limit, std::string* contents) override;
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override;
@@ -99,7 +99,10 @@ class FaultEnv final : public Env {
   // file takes its flushed size along. Goes straight to `base`, uncounted.
   Status lose_unflushed_data();
 
-  bool file_exists(const std::string& path) override;
+  // Passed on, uncounted: looking changes no file.
+  Status find_file(const std::string& path, FileFound* found) override {
+    return base_.find_file(path, found);
+  }
   Status read_file(const std::string& path, std::string* contents) override;
   Status read_regular_file(const std::string& path, size_t limit, std::string* contents) override;
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override;
@@ -107,8 +110,6 @@ class FaultEnv final : public Env {
                             std::unique_ptr<WritableFile>* file) override;
   Status rename_file(const std::string& from, const std::string& to) override;
   Status delete_file(const std::string& path) override;
-  // Passed on, uncounted: a permission changes no byte of a file.
-  Status make_executable(const std::string& path) override { return base_.make_executable(path); }
   Status sync_folder(const std::string& folder) override;
   // Passed on, uncounted: locking changes no file. With fail_locks, the
   // system cannot lock any folder, as without a lock manager.

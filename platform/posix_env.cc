@@ -17,7 +17,9 @@ namespace platform {
 namespace {
 
 Error os_error(std::string operation, const std::string& path, int err) {
-  return Error{std::move(operation), path, std::strerror(err)};
+  Error error{std::move(operation), path, std::strerror(err)};
+  error.no_such_file = err == ENOENT;
+  return error;
 }
 
 // Names already taken beside a target before one is free: each is a file a
@@ -68,6 +70,16 @@ class PosixWritableFile final : public WritableFile {
     return ok();
   }
 
+  Status make_executable() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return os_error("make executable", path_, errno);
+    // The execute bits beside the read bits the umask left.
+    const mode_t mode = info.st_mode & 07777;
+    if (::fchmod(fd_, mode | (mode & 0444) >> 2) != 0)
+      return os_error("make executable", path_, errno);
+    return ok();
+  }
+
   Status close() override {
     if (fd_ < 0) return ok();
     int result = ::close(fd_);
@@ -94,9 +106,15 @@ class PosixFolderLock final : public FolderLock {
 
 class PosixEnv final : public Env {
  public:
-  bool file_exists(const std::string& path) override {
+  Status find_file(const std::string& path, FileFound* found) override {
+    *found = FileFound::kNothing;
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return ok();
+      return os_error("read", path, errno);
+    }
+    *found = S_ISREG(info.st_mode) ? FileFound::kRegularFile : FileFound::kOther;
+    return ok();
   }
 
   Status read_file(const std::string& path, std::string* contents) override {
@@ -173,15 +191,6 @@ class PosixEnv final : public Env {
     return ok();
   }
 
-  Status make_executable(const std::string& path) override {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return os_error("make executable", path, errno);
-    // The execute bits beside the read bits the umask left.
-    const mode_t mode = info.st_mode & 07777;
-    if (::chmod(path.c_str(), mode | (mode & 0444) >> 2) != 0)
-      return os_error("make executable", path, errno);
-    return ok();
-  }
   Status delete_file(const std::string& path) override {
     if (::unlink(path.c_str()) != 0) return os_error("delete", path, errno);
     return ok();

@@ -78,7 +78,14 @@ namespace {
 // no file. The name is taken by creating it, so that no other run uses it.
 Status move_aside(Env& env, const std::string& path, std::string* aside) {
   aside->clear();
-  if (!env.file_exists(path)) return ok();
+  FileFound found = FileFound::kNothing;
+  if (Status status = env.find_file(path, &found)) {
+    status->operation = "replace";
+    return status;
+  }
+  // Only a file is moved aside: anything else under the name is left to
+  // refuse the rename that would replace it.
+  if (found != FileFound::kRegularFile) return ok();
   std::string name;
   {
     std::unique_ptr<WritableFile> placeholder;

@@ -25,6 +25,9 @@ struct Error {
   std::string operation;  // "open", "read", "write", "flush", "close", "rename", "delete", ...
   std::string path;       // the file concerned, empty when none
   std::string reason;     // the operating system's own words
+  // The system said that nothing stands at `path` ("no such file"): the one
+  // failure that means a file is absent.
+  bool no_such_file = false;
 
   // A set of files whose replacement failed after one of them had been moved:
   // either every file was put back as it was (`set_restored`), or `left`

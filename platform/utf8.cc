@@ -66,4 +66,28 @@ std::string valid_utf8(std::string_view text) {
   return out;
 }
 
+std::string escape_controls(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  const auto hex = [&](unsigned char byte) {
+    return std::string{kHex[byte >> 4], kHex[byte & 0xF]};
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const size_t n = character_length(text, i);
+    if (n == 0 || byte < 0x20 || byte == 0x7F) {
+      out += "\\x" + hex(byte);
+      ++i;
+    } else if (n == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      out += "\\u00" + hex(static_cast<unsigned char>(text[i + 1]));
+      i += 2;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -21,4 +21,10 @@ size_t utf8_cut(std::string_view text, size_t at);
 // replaced by U+FFFD; well-formed text comes back unchanged.
 std::string valid_utf8(std::string_view text);
 
+// `text` as it may reach a terminal when anyone could have written it: each
+// control character (C0, DEL, and the C1 controls U+0080-U+009F, which
+// terminals also act on) shown as "\xHH" or "\u00HH", and each byte that
+// is not UTF-8 as "\xHH". Other text comes back unchanged.
+std::string escape_controls(std::string_view text);
+
 }  // namespace platform

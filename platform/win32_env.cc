@@ -16,7 +16,9 @@ namespace platform {
 namespace {
 
 Error os_error(std::string operation, const std::string& path, DWORD code) {
-  return Error{std::move(operation), path, system_message(code)};
+  Error error{std::move(operation), path, system_message(code)};
+  error.no_such_file = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+  return error;
 }
 
 // The folder may hold any Unicode character: every path goes to the wide API.
@@ -107,11 +109,18 @@ class Win32WritableFile final : public WritableFile {
 
 class Win32Env final : public Env {
  public:
-  bool file_exists(const std::string& path) override {
+  Status find_file(const std::string& path, FileFound* found) override {
+    *found = FileFound::kNothing;
     std::wstring wide;
-    if (!widen(path, &wide)) return false;
+    if (Status status = wide_path("read", path, &wide)) return status;
     DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD code = ::GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ok();
+      return os_error("read", path, code);
+    }
+    *found = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileFound::kOther : FileFound::kRegularFile;
+    return ok();
   }
 
   Status read_file(const std::string& path, std::string* contents) override {

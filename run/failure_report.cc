@@ -61,9 +61,8 @@ platform::Status remove_written_sources(platform::Env& env, const std::string& f
   const model::FileKind sources[] = {model::FileKind::kLineSource, model::FileKind::kTrainSource};
   for (size_t i = 0; i < std::size(sources) && i < written; ++i) {
     const std::string path = model::file_path(folder, sources[i], model);
-    if (!env.file_exists(path)) continue;
     platform::Status status = env.delete_file(path);
-    if (status && !first) first = status;
+    if (status && !status->no_such_file && !first) first = status;
   }
   return first;
 }

@@ -28,12 +28,14 @@ InstallerScenario built_in_scenario() {
   return scenario;
 }
 
-InstallerScenario packed_scenario(const payload::Contents& contents) {
+InstallerScenario packed_scenario(payload::Contents contents) {
   InstallerScenario scenario{contents.scenario_name, contents.train_number, {}};
-  for (const payload::File& file : contents.files) {
+  // Each file's bytes move into its step: the payload is held once.
+  for (payload::File& file : contents.files) {
+    const model::FileKind kind = file.kind;
     scenario.files.push_back(
-        {file.kind, [file, name = contents.scenario_name, train = contents.train_number](
-                        platform::Env& env, const std::string& folder) {
+        {kind, [file = std::move(file), name = contents.scenario_name,
+                train = contents.train_number](platform::Env& env, const std::string& folder) {
            return platform::replace_file(
                env, folder + platform::kSeparator + model::file_name(file.kind, name, train),
                file.bytes);
@@ -48,13 +50,15 @@ ScenarioChoice choose_scenario(platform::Env& env, const std::string& program_pa
   if ((choice.failure =
            env.read_regular_file(program_path, payload::kLargestExecutable, &executable)))
     return choice;
-  const payload::Reading reading = payload::read(executable);
+  payload::Reading reading = payload::read(executable);
+  // The program's bytes are not needed once the payload is read out of them.
+  std::string().swap(executable);
   switch (reading.found) {
     case payload::Reading::Found::kNone:
       choice.scenario = built_in_scenario();
       break;
     case payload::Reading::Found::kWhole:
-      choice.scenario = packed_scenario(reading.contents);
+      choice.scenario = packed_scenario(std::move(reading.contents));
       break;
     case payload::Reading::Found::kDamaged:
       choice.damage = reading.problem;

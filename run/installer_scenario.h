@@ -31,7 +31,7 @@ struct InstallerScenario {
 InstallerScenario built_in_scenario();
 
 // A packed scenario: its files written as the payload holds them.
-InstallerScenario packed_scenario(const payload::Contents& contents);
+InstallerScenario packed_scenario(payload::Contents contents);
 
 // What the installer at `program_path` installs: the payload's scenario, the
 // built-in one when there is none, or the reason it must install nothing.

@@ -173,6 +173,9 @@ int run_installer(platform::Env& env, platform::Ui& ui, const std::string& folde
 
 int run_program(platform::Env& env, platform::Ui& ui, const std::string& program_path,
                 std::ostream& err) {
+  // Kept in the program's bytes: every program that installs runs this.
+  const char* volatile stamp = kInstallerStamp;
+  (void)stamp;
   const ScenarioChoice choice = choose_scenario(env, program_path);
   if (choice.failure) {
     report_failures(ui, err, {*choice.failure});

@@ -54,6 +54,14 @@ int run_installer(platform::Env& env, platform::Ui& ui, const std::string& folde
                   const InstallerScenario& scenario, std::ostream& err,
                   const platform::LockWait& wait = {});
 
+// What every program that can install a payload carries in its bytes, as
+// they are: `pack` refuses a starting file without it. The same bytes as
+// payload::installer_stamp(), which builds them at run time so that scenarioc
+// never holds them.
+inline constexpr char kInstallerStamp[] =
+    "\x89"
+    "FR-INSTALLER-3291\x1a\x01";
+
 // The installer at `program_path`, started: it chooses its scenario, refuses
 // a damaged payload (the box, exit status 2, nothing written) and installs
 // the scenario into its own folder.

@@ -1,5 +1,7 @@
 // `scenarioc check`: the messages of one fault of each kind, word for word,
 // and a folder that stays exactly as it was.
+#include "tools/cli/check.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -1025,6 +1027,109 @@ TEST_F(Check, WarningsOfOneFileStopAfterFifty) {
     ++warnings;
   EXPECT_EQ(warnings, 51u);
   EXPECT_NE(out.find("warning: more warnings in this file are not shown"), std::string::npos);
+}
+
+// A hand-made result: `warnings` warnings at `offsets` of one line source
+// `line`, so that the report's own bounds are tested whatever the compile
+// caps itself.
+compiler::CompileResult warned_line(const std::string& line, const std::vector<size_t>& offsets) {
+  compiler::CompileResult result;
+  result.line_source_path = "/s/L.txt";
+  result.line_source_text = "[generale]\r\n" + line + "\r\n";
+  const size_t start = std::string("[generale]\r\n").size();
+  for (size_t offset : offsets) {
+    compiler::Diagnostic d;
+    d.severity = compiler::Diagnostic::Severity::kWarning;
+    d.at = {true, FileKind::kLineSource, 2, static_cast<int>(offset) + 1, start + offset, 1};
+    d.message = "w";
+    result.diagnostics.push_back(d);
+  }
+  return result;
+}
+
+// A long line is quoted as a window of about 200 bytes around the caret,
+// cut between characters, "…" where it is cut; the column stays the line's.
+TEST(CheckReport, ALongLineIsQuotedAsAWindowAroundTheCaret) {
+  std::string digits;
+  for (int i = 0; i < 50; ++i) digits += "0123456789";  // 500 bytes
+  std::string wide;                                     // "à" x 150, "xx", "à" x 150: 602 bytes
+  for (int i = 0; i < 150; ++i) wide += "\u00E0";
+  wide += "xx";
+  for (int i = 0; i < 150; ++i) wide += "\u00E0";
+  const auto blanks = [](size_t n) { return std::string(n, ' '); };
+  struct Case {
+    const char* name;
+    std::string line;
+    size_t offset;
+    std::string report;
+  } cases[] = {
+      {"middle", digits, 250,
+       "/s/L.txt:2:251: warning: w\n\u2026" + digits.substr(150, 200) + "\u2026\n" + blanks(101) +
+           "^\n"},
+      {"near_the_start", digits, 10,
+       "/s/L.txt:2:11: warning: w\n" + digits.substr(0, 200) + "\u2026\n" + blanks(10) + "^\n"},
+      {"near_the_end", digits, 495,
+       "/s/L.txt:2:496: warning: w\n\u2026" + digits.substr(300) + "\n" + blanks(196) + "^\n"},
+      {"exactly_200_bytes", digits.substr(0, 200), 199,
+       "/s/L.txt:2:200: warning: w\n" + digits.substr(0, 200) + "\n" + blanks(199) + "^\n"},
+      // Byte 201 is inside an "à", and so is byte 401: each cut moves to a
+      // character's edge; the column counts characters (150 + 1).
+      {"cut_between_characters", wide, 301,
+       "/s/L.txt:2:152: warning: w\n\u2026" + wide.substr(202, 198) + "\u2026\n" + blanks(51) +
+           "^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const compiler::CompileResult result = warned_line(c.line, {c.offset});
+    const std::string text = tools::diagnostics_text(result);
+    EXPECT_EQ(text, c.report);
+    EXPECT_TRUE(platform::is_utf8(text));
+    const nlohmann::json j = tools::report_json(result);
+    EXPECT_EQ(
+        j["diagnostics"][0]["source_line"],
+        c.report.substr(c.report.find('\n') + 1,
+                        c.report.find('\n', c.report.find('\n') + 1) - c.report.find('\n') - 1));
+  }
+}
+
+// Warnings are capped in the report as the compile caps errors: the first
+// hundred are shown, and the rest counted.
+TEST(CheckReport, WarningsPastTheFirstHundredAreCounted) {
+  struct Case {
+    size_t warnings;
+    const char* last_line;  // "" for none
+  } cases[] = {{100, ""}, {101, "and 1 more warning\n"}, {8150, "and 8,050 more warnings\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warnings);
+    const compiler::CompileResult result =
+        warned_line(std::string(c.warnings, 'x'), std::vector<size_t>(c.warnings, 0));
+    const std::string text = tools::diagnostics_text(result);
+    size_t shown = 0;
+    for (size_t at = text.find(": warning: "); at != std::string::npos;
+         at = text.find(": warning: ", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, 100u);
+    EXPECT_TRUE(text.ends_with(std::string("^\n") + c.last_line)) << text.substr(text.size() - 80);
+    const nlohmann::json j = tools::report_json(result);
+    EXPECT_EQ(j["diagnostics"].size(), 100u);
+    EXPECT_EQ(j["warnings"], c.warnings);
+    EXPECT_EQ(j.value("warnings_not_shown", size_t{0}), c.warnings - 100);
+  }
+}
+
+// A slowdown that starts at 1500 m has no warning board, so its
+// pre-warning is dropped and said; one metre later it has both.
+TEST_F(Check, APreWarningIsDroppedUpToTheSlowdownStartOf1500MetresAndNoFurther) {
+  const std::string dropped = "field f_ta: dropped: a slowdown starting at 1500 m or less";
+  for (const auto& [start, said] : {std::pair{"1500", true}, std::pair{"1501", false}}) {
+    SCOPED_TRACE(start);
+    // In place of the signal at 1500 m, whose cell the slowdown would take.
+    write_sources(given_line(), replacing(given_train(), "segnale,    1500",
+                                          std::string("rallentamento,   ") + start +
+                                              ",   60,   500,   0,   1,   0"));
+    const ToolOutcome result = check();
+    EXPECT_EQ(result.out.find(dropped) != std::string::npos, said) << result.out;
+  }
 }
 
 TEST_F(Check, WerrorMakesAWarningFailTheCheck) {

@@ -734,6 +734,42 @@ TEST_P(RangedEdits, GiveTheTextOfEditsAppliedOneByOne) {
   EXPECT_EQ(edited.text(), "\r\n\xE2\x82\xAC");
 }
 
+// Edits whose columns fall inside long lines, in a text of many blocks:
+// here a wrong walk over the blocks gives another place than the right one,
+// where on short lines both would clamp to the line's end.
+TEST_P(RangedEdits, ColumnsInTheMiddleOfLongLinesGiveTheTextOfTheWholeEdits) {
+  const auto encoding = GetParam();
+  const std::vector<std::string> letters = {"a", "b", "\xE2\x82\xAC", "\xC5\x82",
+                                            "\xF0\x9F\x98\x80"};
+  std::mt19937 random(7);
+  auto line_of = [&](size_t characters) {
+    std::string line;
+    for (size_t i = 0; i < characters; ++i) line += letters[random() % letters.size()];
+    return line;
+  };
+  std::string expected;
+  for (int i = 0; i < 120; ++i) expected += line_of(200 + random() % 1800) + "\r\n";
+  tools::lsp::EditedText edited(expected, encoding);
+  // A line that exists, and a column well inside it: at most 200 units in,
+  // fewer than any line's characters.
+  auto position = [&] {
+    return tools::lsp::Position{static_cast<int>(random() % 110), static_cast<int>(random() % 200)};
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const tools::lsp::Position start = position();
+    tools::lsp::Position end = start;
+    end.character += static_cast<int>(random() % 40);
+    if (random() % 4 == 0) end.line += static_cast<int>(random() % 3);
+    const std::string with = random() % 20 == 0 ? line_of(300) : line_of(random() % 4);
+    replace_in_whole(&expected, encoding, start, end, with);
+    edited.replace(start, end, with);
+    if (i % 100 == 0) {
+      ASSERT_EQ(edited.text(), expected) << "after edit " << i;
+    }
+  }
+  EXPECT_EQ(edited.text(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, RangedEdits,
                          testing::Values(tools::lsp::PositionEncoding::kUtf8,
                                          tools::lsp::PositionEncoding::kUtf16,

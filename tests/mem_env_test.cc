@@ -217,21 +217,42 @@ TEST(FaultEnv, APowerCutKeepsOnlyWhatAFlushPushedOut) {
 
 }  // namespace
 
-// Records the permission changes that reach it; everything else goes on to
-// a MemEnv.
+// Records the permission changes that reach the files it makes; everything
+// else goes on to a MemEnv.
 class PermissionLog final : public platform::EnvWrapper {
  public:
   explicit PermissionLog(platform::Env& target) : EnvWrapper(target) {}
   std::vector<std::string> made_executable;
-  Status make_executable(const std::string& path) override {
-    made_executable.push_back(path);
-    return target().make_executable(path);
+  Status new_temporary_file(const std::string& target, std::string* temp,
+                            std::unique_ptr<platform::WritableFile>* file) override {
+    if (Status status = EnvWrapper::new_temporary_file(target, temp, file)) return status;
+    *file = std::make_unique<Logged>(std::move(*file), *temp, made_executable);
+    return platform::ok();
   }
+
+ private:
+  class Logged final : public platform::WritableFile {
+   public:
+    Logged(std::unique_ptr<WritableFile> base, std::string path, std::vector<std::string>& log)
+        : base_(std::move(base)), path_(std::move(path)), log_(log) {}
+    Status append(std::string_view data) override { return base_->append(data); }
+    Status flush() override { return base_->flush(); }
+    Status close() override { return base_->close(); }
+    Status make_executable() override {
+      log_.push_back(path_);
+      return base_->make_executable();
+    }
+
+   private:
+    std::unique_ptr<WritableFile> base_;
+    std::string path_;
+    std::vector<std::string>& log_;
+  };
 };
 
 // A wrapper that forwards by default, and the fault walk's Env, pass on
-// every call, the permission change included: an installer packed through
-// them must still be a program.
+// every call, the permission change of an open file included: an installer
+// packed through them must still be a program.
 TEST(EnvWrapper, PassesEveryCallOnAndFaultEnvThePermissionChangeToo) {
   MemEnv disk;
   PermissionLog log(disk);
@@ -241,10 +262,18 @@ TEST(EnvWrapper, PassesEveryCallOnAndFaultEnvThePermissionChangeToo) {
   std::string read;
   ASSERT_FALSE(plain.read_file("/f/a", &read));
   EXPECT_EQ(read, "bytes");
-  EXPECT_FALSE(plain.make_executable("/f/a"));
-  EXPECT_FALSE(faults.make_executable("/f/b"));
-  EXPECT_EQ(log.made_executable, (std::vector<std::string>{"/f/a", "/f/b"}));
+  for (platform::Env* env :
+       {static_cast<platform::Env*>(&plain), static_cast<platform::Env*>(&faults)}) {
+    std::string temp;
+    std::unique_ptr<platform::WritableFile> file;
+    ASSERT_FALSE(env->new_temporary_file("/f/b", &temp, &file));
+    EXPECT_FALSE(file->make_executable());
+    EXPECT_EQ(log.made_executable.back(), temp);
+    ASSERT_FALSE(file->close());
+  }
+  EXPECT_EQ(log.made_executable.size(), 2u);
   ASSERT_FALSE(plain.rename_file("/f/a", "/f/c"));
   EXPECT_EQ(disk.files().count("/f/c"), 1u);
-  EXPECT_TRUE(faults.trace().empty()) << "the permission change is not counted";
+  EXPECT_EQ(faults.trace().size(), 2u)
+      << "the open and the close; the permission change is not counted";
 }

@@ -2,23 +2,35 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "payload/payload.h"
 #include "platform/mem_env.h"
+#include "platform/ui.h"
+#include "run/run.h"
 #include "tests/support/scenario_sources.h"
 #include "tests/support/tool_folder.h"
 #include "tests/support/utf8_path.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/installer_file.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using model::FileKind;
 
-// pack only appends to the program: any bytes stand in for one.
-const std::string kWindowsProgram = std::string("MZ\x90\0 a Windows program", 22);
+// pack only appends to the program: any bytes with the installer's stamp
+// stand in for one.
+const std::string kWindowsProgram =
+    std::string("MZ\x90\0 a Windows program ", 23) + run::kInstallerStamp + " and more";
 
 class Pack : public testing_support::ToolFolder {
  protected:
@@ -75,6 +87,93 @@ TEST_F(Pack, PacksTheSourcesAndTheDocumentsThereAndUnpacksThemAlike) {
   // A second unpack does not replace what an author may have edited.
   EXPECT_EQ(scenarioc({"unpack", packed_, unpacked}).status, tools::kExitPlatform);
   EXPECT_EQ(scenarioc({"unpack", packed_, unpacked, "--force"}).status, tools::kExitOk);
+}
+
+class SilentUi final : public platform::Ui {
+ public:
+  void show_waiting(std::string_view) override {}
+  void close_waiting() override {}
+  void message_box(std::string_view text) override { boxes.emplace_back(text); }
+  std::vector<std::string> boxes;
+};
+
+// One rule for the length of the names, at its boundary, on the real disk:
+// the longest name that fits passes check and pack, and its installer and
+// unpack write every file; one byte more is refused by each of them before
+// a file is written.
+TEST_F(Pack, NamesAtTheLengthBoundaryPassEverywhereAndOneByteMoreNowhere) {
+  const std::string train = "3291";
+  const size_t fits = model::kLongestFileName - platform::longest_temporary_suffix() -
+                      model::file_name(FileKind::kSlowdownForm, "", train).size();
+  for (size_t length : {fits, fits + 1}) {
+    SCOPED_TRACE(length);
+    const bool fitting = length == fits;
+    const std::string scenario(length, 'n');
+    const std::string base = folder_ + platform::kSeparator + std::to_string(length);
+    const std::string sources = base + "_sources", installed = base + "_installed",
+                      unpacked = base + "_unpacked";
+    fs::create_directory(test::fs_path(sources));
+    fs::create_directory(test::fs_path(installed));
+    const auto in = [&](const std::string& folder, FileKind kind) {
+      return folder + platform::kSeparator + model::file_name(kind, scenario, train);
+    };
+    const auto write = [](const std::string& path, const std::string& bytes) {
+      std::ofstream(test::fs_path(path), std::ios::binary) << bytes;
+    };
+    payload::Contents contents{scenario, train, {}};
+    for (FileKind kind : payload::kFileOrder) {
+      if (kind == FileKind::kLineSource || kind == FileKind::kTrainSource) {
+        ASSERT_FALSE(testing_support::write_source(platform::default_env(), in(sources, kind),
+                                                   kind == FileKind::kLineSource
+                                                       ? testing_support::given_line_source()
+                                                       : testing_support::given_train_source()));
+      } else {
+        write(in(sources, kind), "documento\r\n");
+      }
+      contents.files.push_back({kind, read(in(sources, kind))});
+    }
+
+    auto check = scenarioc({"check", sources, "--scenario", scenario, "--train", train});
+    EXPECT_EQ(check.status, fitting ? tools::kExitOk : tools::kExitPlatform) << check.err;
+    const std::string packed = base + "_packed.exe";
+    auto pack = scenarioc({"pack", sources, "--scenario", scenario, "--train", train, "--installer",
+                           installer_, "-o", packed});
+    EXPECT_EQ(pack.status, fitting ? tools::kExitOk : tools::kExitPlatform) << pack.err;
+    EXPECT_EQ(fs::exists(test::fs_path(packed)), fitting);
+    if (!fitting) {
+      EXPECT_NE(pack.err.find("shorten the scenario name or the train number by 1 bytes"),
+                std::string::npos)
+          << pack.err;
+    }
+
+    // The installer and unpack, on a payload made whatever pack said.
+    const std::string program = installed + platform::kSeparator + "installer.exe";
+    write(program, kWindowsProgram + payload::encode(contents));
+    EXPECT_EQ(payload::read(read(program)).found,
+              fitting ? payload::Reading::Found::kWhole : payload::Reading::Found::kDamaged);
+    SilentUi ui;
+    std::ostringstream err;
+    EXPECT_EQ(run::run_program(platform::default_env(), ui, program, err),
+              fitting ? 0 : run::kExitPlatform)
+        << err.str();
+    const auto listing = [](const std::string& folder) {
+      std::set<std::string> names;
+      if (fs::exists(test::fs_path(folder)))
+        for (const auto& entry : fs::directory_iterator(test::fs_path(folder)))
+          names.insert(test::utf8(entry.path().filename()));
+      return names;
+    };
+    std::set<std::string> expected = {"installer.exe"};
+    if (fitting)
+      for (FileKind kind : {FileKind::kRouteNotes, FileKind::kSlowdownForm, FileKind::kTrainCard,
+                            FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
+        expected.insert(model::file_name(kind, scenario, train));
+    EXPECT_EQ(listing(installed), expected) << err.str();
+
+    auto unpack = scenarioc({"unpack", program, unpacked});
+    EXPECT_EQ(unpack.status, fitting ? tools::kExitOk : tools::kExitStatus) << unpack.err;
+    EXPECT_EQ(listing(unpacked).size(), fitting ? 5u : 0u);
+  }
 }
 
 TEST_F(Pack, RepackingReplacesThePayloadAndGivesTheSameBytesAsPackingOnce) {
@@ -156,6 +255,93 @@ TEST_F(Pack, RefusesNamesThatCannotNameFilesOnWindows) {
         << outcome.err;
     EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
   }
+}
+
+// A name from a hostile payload reaches the terminal with its control
+// characters escaped, in the list and in the reason it is refused.
+TEST_F(Pack, UnpackListShowsAHostileNameWithItsControlsEscaped) {
+  const payload::Contents hostile{"Roma\x1b]0;owned\x07",
+                                  "32\xC2\x9B"
+                                  "2J",  // CSI, as one C1 character
+                                  {{FileKind::kLineSource, "l"}, {FileKind::kTrainSource, "t"}}};
+  put("hostile.exe", kWindowsProgram + payload::encode(hostile));
+  const auto list = scenarioc({"unpack", "--list", path("hostile.exe")});
+  EXPECT_EQ(list.status, tools::kExitStatus);
+  const std::string shown = list.out + list.err;
+  for (const char* control : {"\x1b", "\x07", "\xC2\x9B"})
+    EXPECT_EQ(shown.find(control), std::string::npos) << shown;
+  EXPECT_NE(list.out.find("scenario: Roma\\x1B]0;owned\\x07\ntrain: 32\\u009B2J\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.err.find("the scenario name 'Roma\\x1B]0;owned\\x07' holds a control character"),
+            std::string::npos)
+      << list.err;
+}
+
+#ifndef _WIN32
+// A document's name taken by something that is not a file is refused by
+// name, never left out of the installer without a word.
+TEST_F(Pack, RefusesADocumentThatIsNotARegularFile) {
+  write_given_sources();
+  const std::string notes =
+      model::file_name(FileKind::kRouteNotes, std::string("Fiumicino Aeroporto_Roma"), "3291");
+  ASSERT_EQ(::mkfifo(path(notes).c_str(), 0600), 0);
+  auto outcome = pack();
+  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.err,
+            "scenarioc: cannot read '" + path(notes) + "': not a regular file; nothing written\n");
+  EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
+  fs::remove(test::fs_path(path(notes)));
+  fs::create_directory(test::fs_path(path(notes)));
+  outcome = pack();
+  EXPECT_EQ(outcome.status, tools::kExitPlatform) << outcome.err;
+  EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
+}
+#endif
+
+// unpack --force replaces the scenario's files as one set: a refusal on the
+// way leaves every old file as it was.
+TEST_F(Pack, UnpackForceReplacesTheFilesAsOneSet) {
+  write_given_sources();
+  put(model::file_name(FileKind::kRouteNotes, std::string("Fiumicino Aeroporto_Roma"), "3291"),
+      "Note.\r\n");
+  ASSERT_EQ(pack().status, tools::kExitOk);
+  const std::string unpacked = output_ + platform::kSeparator + "unpacked";
+  fs::create_directory(test::fs_path(unpacked));
+  std::map<std::string, std::string> old;
+  for (FileKind kind : {FileKind::kLineSource, FileKind::kTrainSource, FileKind::kRouteNotes}) {
+    const std::string name =
+        model::file_name(kind, std::string("Fiumicino Aeroporto_Roma"), "3291");
+    old[name] = "old " + name;
+    std::ofstream(test::fs_path(unpacked + platform::kSeparator + name), std::ios::binary)
+        << old[name];
+  }
+  // Three old files moved aside, then the third new one renamed in: refused.
+  platform::FaultEnv env(platform::default_env());
+  env.fail_nth(platform::Op::kRename, 6);
+  const auto outcome =
+      testing_support::run_scenarioc({"unpack", packed_, unpacked, "--force"}, env);
+  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.out, "");
+  std::map<std::string, std::string> now;
+  for (const auto& entry : fs::directory_iterator(test::fs_path(unpacked)))
+    now[test::utf8(entry.path().filename())] = read(test::utf8(entry.path()));
+  EXPECT_EQ(now, old) << outcome.err;
+}
+
+// A file that carries no installer is refused as the starting point, and
+// the stamp pack looks for is the one every installer carries.
+TEST_F(Pack, RefusesAStartingFileThatIsNoInstaller) {
+  EXPECT_EQ(payload::installer_stamp(), run::kInstallerStamp);
+  write_given_sources();
+  put("hosts", "127.0.0.1 localhost\n");
+  installer_ = path("hosts");
+  const auto outcome = pack();
+  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.err, "scenarioc: '" + path("hosts") +
+                             "' is not an installer (it carries no installer's stamp); give "
+                             "--installer the installer program; nothing written\n");
+  EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
 }
 
 TEST_F(Pack, RefusesADamagedStartingInstaller) {

@@ -160,9 +160,10 @@ TEST(Payload, NamesThatCannotBeFileNamesAreRefused) {
       {"a\\b", "'a\\b' holds a folder separator"},
       {"..", "'..' holds \"..\""},
       {"a..b", "'a..b' holds \"..\""},
-      {"a\tb", "'a\tb' holds a control character"},
-      {std::string("a\0b", 3), std::string("'a\0b' holds a control character", 31)},
-      {"a\x7f", "'a\x7f' holds a control character"},
+      // The name is shown with its control characters escaped.
+      {"a\tb", "'a\\x09b' holds a control character"},
+      {std::string("a\0b", 3), "'a\\x00b' holds a control character"},
+      {"a\x7f", "'a\\x7F' holds a control character"},
       {"a:b", "'a:b' holds ':', which Windows forbids in file names"},
       {"a*", "'a*' holds '*', which Windows forbids in file names"},
       {"a?", "'a?' holds '?', which Windows forbids in file names"},

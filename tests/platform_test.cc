@@ -13,14 +13,16 @@
 #include <string>
 
 #include "platform/cp1252.h"
-#include "platform/cp1252_bytes.h"
 #include "platform/env.h"
+#include "platform/env_wrapper.h"
+#include "platform/executable_file.h"
 #include "platform/program_path.h"
 #include "platform/ui.h"
 #include "platform/utf8.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -70,6 +72,23 @@ TEST(Utf8, ACutFallsBetweenCharacters) {
   const size_t cuts[] = {0, 1, 1, 3, 3, 3, 6, 6};
   for (size_t at = 0; at < std::size(cuts); ++at)
     EXPECT_EQ(platform::utf8_cut(text, at), cuts[at]) << at;
+}
+
+TEST(Utf8, ControlCharactersAreEscapedAndOtherTextKept) {
+  struct Case {
+    std::string text, shown;
+  } cases[] = {
+      {"Roma Termini \u00E8\u20AC", "Roma Termini \u00E8\u20AC"},
+      {"a\x1B[31mb", "a\\x1B[31mb"},
+      {std::string("n\0l\r\n\t\x7F", 7), "n\\x00l\\x0D\\x0A\\x09\\x7F"},
+      {"c\xC2\x9B"
+       "2J",
+       "c\\u009B2J"},                                          // C1 CSI
+      {"\xC2\x80\xC2\x9F\xC2\xA0", "\\u0080\\u009F\xC2\xA0"},  // no-break space kept
+      {"x\xFFy\xC3", "x\\xFFy\\xC3"},                          // not UTF-8
+      {"C:\\Treni", "C:\\Treni"},                              // a path's backslash is its own
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::escape_controls(c.text), c.shown) << c.text;
 }
 
 TEST(Cp1252, EveryDefinedByteSurvivesTheRoundTrip) {
@@ -125,8 +144,8 @@ TEST(Cp1252, TheFiveUndefinedBytesAreRefusedBothWays) {
   }
 }
 
-// The project's table of undefined bytes, over every byte: the system
-// converter may refuse some of them on its own and hide a change in it.
+// The table of undefined bytes, over every byte, both through the predicate
+// and through the conversion itself.
 TEST(Cp1252, TheTableOfUndefinedBytesHoldsExactlyTheFive) {
   for (int c = 0; c < 256; ++c) {
     const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
@@ -150,6 +169,12 @@ TEST(Cp1252, TextWithoutAWindows1252ByteIsRefusedNotReplaced) {
       "x\U0001F600",  // outside the basic plane
       "x\xFF",        // not UTF-8 at all
       "x\xC3",        // cut in the middle of a character
+      "x\u0080",      // C1 controls: Latin-1 has them at 0x80-0x9F, Windows-1252 not
+      "x\u0085",      // (0x85 is the ellipsis)
+      "x\u009F",
+      "x\xC0\xAE",          // an overlong "."
+      "x\xED\xA0\x80",      // a surrogate
+      "x\xF4\x90\x80\x80",  // above U+10FFFF
   };
   for (const char* text : kRefused) {
     std::string bytes;
@@ -158,6 +183,16 @@ TEST(Cp1252, TextWithoutAWindows1252ByteIsRefusedNotReplaced) {
     EXPECT_EQ(status->operation, "convert to Windows-1252");
     EXPECT_NE(status->reason.find("at byte 1"), std::string::npos) << status->reason;
   }
+}
+
+// The place of a refused character counts the UTF-8 bytes before it, the
+// bytes the author wrote, not the Windows-1252 bytes it would have become.
+TEST(Cp1252, ARefusalNamesTheUtf8ByteOfTheCharacter) {
+  std::string bytes = "stale";
+  platform::Status status = platform::to_cp1252("\u20AC\u00E8\u03A9", &bytes);
+  ASSERT_NE(status, std::nullopt);
+  EXPECT_EQ(status->reason, "no Windows-1252 character at byte 5");
+  EXPECT_EQ(bytes, "");  // no part of a refused text
 }
 
 // ------------------------------------------------------------ files on a disk
@@ -328,6 +363,60 @@ TEST_F(RealDisk, AReplacedFileGetsTheModeOfANewFile) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+// Swaps a temporary file for a link to `victim` as soon as it is closed: what
+// someone who may write the folder can do between the close and the rename.
+class SwapAfterClose final : public platform::EnvWrapper {
+ public:
+  SwapAfterClose(platform::Env& target, std::string victim)
+      : EnvWrapper(target), victim_(std::move(victim)) {}
+  platform::Status new_temporary_file(const std::string& target, std::string* temp,
+                                      std::unique_ptr<platform::WritableFile>* file) override {
+    if (platform::Status s = EnvWrapper::new_temporary_file(target, temp, file)) return s;
+    *file = std::make_unique<Swapping>(std::move(*file), *temp, victim_);
+    return platform::ok();
+  }
+
+ private:
+  class Swapping final : public platform::WritableFile {
+   public:
+    Swapping(std::unique_ptr<WritableFile> base, std::string path, std::string victim)
+        : base_(std::move(base)), path_(std::move(path)), victim_(std::move(victim)) {}
+    platform::Status append(std::string_view data) override { return base_->append(data); }
+    platform::Status flush() override { return base_->flush(); }
+    platform::Status make_executable() override { return base_->make_executable(); }
+    platform::Status close() override {
+      platform::Status status = base_->close();
+      if (::unlink(path_.c_str()) != 0 || ::symlink(victim_.c_str(), path_.c_str()) != 0) {
+        ADD_FAILURE() << "could not swap " << path_;
+      }
+      return status;
+    }
+
+   private:
+    std::unique_ptr<WritableFile> base_;
+    std::string path_, victim_;
+  };
+  std::string victim_;
+};
+
+TEST_F(RealDisk, AnExecutableGetsItsModeBeforeItsNameCanBeSwapped) {
+  const mode_t mask = ::umask(022);
+  ASSERT_EQ(platform::replace_executable_file(env_, in_folder("plain"), "program"), std::nullopt);
+  const std::string victim = in_folder("victim");
+  std::ofstream(path_of(victim)) << "someone else's";
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  SwapAfterClose swapping(env_, victim);
+  platform::Status swapped = platform::replace_executable_file(swapping, in_folder("out"), "x");
+  ::umask(mask);
+  struct stat info;
+  ASSERT_EQ(::stat(in_folder("plain").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the mode was changed through the link";
+  EXPECT_EQ(bytes_of("victim"), "someone else's");
+  (void)swapped;  // the link itself is what the folder's writer put there
+}
+
 TEST_F(RealDisk, ReadRegularFileRefusesAPipeWithoutWaitingForAWriter) {
   const std::string fifo = in_folder("pipe.dat");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -373,7 +462,44 @@ TEST_F(RealDisk, ExistsReadAndDeleteSeeOnlyFiles) {
   platform::Status again = env_.delete_file(in_folder("a.txt"));
   ASSERT_NE(again, std::nullopt);
   EXPECT_EQ(again->operation, "delete");
+  EXPECT_TRUE(again->no_such_file) << "a file already gone is no failure to its deleter";
   EXPECT_EQ(listing(), std::set<std::string>{"sub"});
+}
+
+// Only the system's "no such file" is absence: a path the system refuses to
+// look at (here through a file where a folder should be) is an error that
+// names it, and so is its deletion.
+TEST_F(RealDisk, OnlyNoSuchFileIsAbsence) {
+  std::ofstream(path_of(in_folder("a.txt"))) << "a";
+  fs::create_directory(folder_path_ / "sub");
+  const std::string through_a_file = in_folder("a.txt") + platform::kSeparator + "x";
+  struct Case {
+    std::string path;
+    platform::FileFound found;
+    bool error;
+  } cases[] = {
+      {in_folder("a.txt"), platform::FileFound::kRegularFile, false},
+      {in_folder("sub"), platform::FileFound::kOther, false},
+      {in_folder("missing"), platform::FileFound::kNothing, false},
+      {in_folder("missing") + platform::kSeparator + "x", platform::FileFound::kNothing, false},
+#ifndef _WIN32
+      {through_a_file, platform::FileFound::kNothing, true},
+#endif
+  };
+  for (const Case& c : cases) {
+    platform::FileFound found = platform::FileFound::kRegularFile;
+    platform::Status status = env_.find_file(c.path, &found);
+    EXPECT_EQ(status.has_value(), c.error) << c.path;
+    EXPECT_EQ(found, c.found) << c.path;
+    if (status) {
+      EXPECT_EQ(status->path, c.path);
+    }
+  }
+#ifndef _WIN32
+  platform::Status deleted = env_.delete_file(through_a_file);
+  ASSERT_NE(deleted, std::nullopt);
+  EXPECT_FALSE(deleted->no_such_file) << deleted->reason;
+#endif
 }
 
 // ------------------------------------------------------------- program folder

@@ -259,9 +259,9 @@ TEST(InstallerLock, AFolderThatCannotBeLockedIsSaidAndTheRunGoesOn) {
 class TakingEnv final : public platform::EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  bool file_exists(const std::string& path) override {
+  platform::Status find_file(const std::string& path, platform::FileFound* found) override {
     if (path == path_of(FileKind::kLineSource)) target().delete_file(path);
-    return target().file_exists(path);
+    return target().find_file(path, found);
   }
   platform::Status try_lock_folder(const std::string& f,
                                    std::unique_ptr<platform::FolderLock>* l) override {
@@ -285,6 +285,34 @@ TEST(InstallerLock, SourcesTakenByAnUnguardedRunAreNotReportedAsItsOwnFault) {
             std::string::npos)
       << ui.boxes[0];
   EXPECT_EQ(base.files().count(path_of(FileKind::kTrainSource)), 0u) << "its own source removed";
+}
+
+// Refuses to look at the line source, as a system can (a permission, an
+// I/O error, too many open files).
+class UnseeingEnv final : public platform::EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  platform::Status find_file(const std::string& path, platform::FileFound* found) override {
+    if (path == path_of(FileKind::kLineSource))
+      return platform::Error{"read", path, "Too many open files"};
+    return target().find_file(path, found);
+  }
+};
+
+// A source the system will not let the run look at is a file it cannot
+// read, named in the box; never " Errore n. 101" (no line source).
+TEST(InstallerRun, ALineSourceThatCannotBeLookedAtIsAFailureNamingIt) {
+  MemEnv base;
+  UnseeingEnv env(base);
+  FakeUi ui(&base);
+  std::ostringstream err;
+  EXPECT_EQ(run::run_installer(env, ui, kFolder, err), run::kExitPlatform);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0], "Installazione interrotta.\n\nImpossibile leggere:\n" +
+                             path_of(FileKind::kLineSource) + "\n\nMotivo: Too many open files");
+  EXPECT_EQ(err.str().find("Errore n."), std::string::npos) << err.str();
+  EXPECT_EQ(base.files().count(path_of(FileKind::kLineSource)), 0u) << "its own source removed";
+  EXPECT_EQ(base.files().count(path_of(FileKind::kCells)), 0u);
 }
 
 // --- Stopping before the compile ----------------------------------------------------------

@@ -204,7 +204,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "control character"},
         UsageCase{"empty_scenario",
                   {"compile", "@", "--scenario", "", "--train", "1"},
-                  "must not be empty"}),
+                  "must not be empty"},
+        // A wait that is not a finite number of seconds up to a day, or not
+        // a number as a whole, is refused before anything is locked or read.
+        UsageCase{"wait_lock_overflowing",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "1e16"},
+                  "--wait-lock: a number of seconds from 0 to 86400 (a day)"},
+        UsageCase{"wait_lock_a_day_and_more",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "86400.5"},
+                  "--wait-lock: a number"},
+        UsageCase{"wait_lock_nan",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "nan"},
+                  "--wait-lock: a number"},
+        UsageCase{"wait_lock_infinite",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "inf"},
+                  "--wait-lock: a number"},
+        UsageCase{"wait_lock_negative",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "-0.5"},
+                  "--wait-lock: a number"},
+        UsageCase{"wait_lock_with_a_unit",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", "5s"},
+                  "--wait-lock: a number"},
+        UsageCase{"wait_lock_empty",
+                  {"compile", "@", "--scenario", "x", "--train", "1", "--wait-lock", ""},
+                  "--wait-lock"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The status report ------------------------------------------------------------------
@@ -303,11 +326,13 @@ TEST_F(Scenarioc, DeleteSourcesNeverLosesASourceWhateverFails) {
   }
 }
 
-// The temporary files beside the binary files add their suffix to the
-// longest name; a name whose temporary names would pass the limit is refused
-// by compile and check alike, before a source is opened.
+// The temporary files add their suffix to the longest name of a file an
+// installer writes (the slowdown form); a name whose temporary names would
+// pass the limit is refused by compile and check alike, before a source is
+// opened.
 TEST_F(Scenarioc, ANameTooLongForTheTemporaryFilesIsRefusedBeforeAnythingIsRead) {
-  const size_t fits = 255 - platform::longest_temporary_suffix() - std::string("_linea.dat").size();
+  const std::string longest_ending = std::string("_") + kGivenTrain + "_rallentamenti.txt";
+  const size_t fits = 255 - platform::longest_temporary_suffix() - longest_ending.size();
   for (size_t length : {fits, fits + 1}) {
     SCOPED_TRACE(length);
     const std::string scenario(length, 'n');
@@ -329,8 +354,8 @@ TEST_F(Scenarioc, ANameTooLongForTheTemporaryFilesIsRefusedBeforeAnythingIsRead)
       }
       EXPECT_EQ(result.status, tools::kExitPlatform);
       EXPECT_EQ(result.err, "scenarioc: cannot create '" + folder_ + platform::kSeparator +
-                                scenario + "_linea.dat': the name is " +
-                                std::to_string(length + 10) +
+                                scenario + longest_ending + "': the name is " +
+                                std::to_string(length + longest_ending.size()) +
                                 " bytes long, and the temporary file written beside it adds up "
                                 "to 22: a file name can have 255 bytes; shorten the scenario "
                                 "name or the train number by 1 bytes\n");
@@ -590,6 +615,107 @@ class LockProbeEnv final : public platform::EnvWrapper {
  private:
   std::vector<std::string> probed_;
 };
+
+// --out naming FOLDER itself in another spelling is one folder, locked
+// once: the compile never waits for its own lock. Locks are told apart by
+// the folder's identity, not by the text of its path.
+TEST_F(Scenarioc, OutNamingFolderInAnotherSpellingTakesItsLockOnce) {
+  write_given_sources();
+  const std::string name = test::utf8(folder_path_.filename());
+  std::vector<std::string> spellings = {
+      folder_ + platform::kSeparator + ".",
+      folder_ + platform::kSeparator + ".." + platform::kSeparator + name};
+#ifndef _WIN32
+  const fs::path link = folder_path_.parent_path() / (name + "_link");
+  fs::create_directory_symlink(folder_path_, link);
+  spellings.push_back(test::utf8(link));
+#endif
+  for (const std::string& out : spellings) {
+    SCOPED_TRACE(out);
+    Outcome result = compile({"--out", out, "--wait-lock", "1"});
+    EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+    EXPECT_EQ(result.err.find("waiting"), std::string::npos) << result.err;
+  }
+#ifndef _WIN32
+  fs::remove(link);
+#endif
+}
+
+// The bounds of --wait-lock are accepted, written either way.
+TEST_F(Scenarioc, AWaitLockFromNoneToADayIsAccepted) {
+  write_given_sources();
+  for (const char* seconds : {"0", "86400", "8.64e4", "0.25"}) {
+    Outcome result = compile({"--wait-lock", seconds});
+    EXPECT_EQ(result.status, tools::kExitOk) << seconds << ": " << result.err;
+  }
+}
+
+// Refuses to look at one file, or to delete it, as a system can (a
+// permission, an I/O error); or finds it gone when it comes to delete it, as
+// when someone else deleted it first.
+class RefusingEnv final : public platform::EnvWrapper {
+ public:
+  enum class Refuses { kLook, kDelete, kGoneBeforeDelete };
+  RefusingEnv(std::string path, Refuses refuses)
+      : EnvWrapper(platform::default_env()), path_(std::move(path)), refuses_(refuses) {}
+
+  platform::Status find_file(const std::string& p, platform::FileFound* found) override {
+    if (p == path_ && refuses_ == Refuses::kLook)
+      return platform::Error{"read", p, "Permission denied"};
+    return target().find_file(p, found);
+  }
+  platform::Status delete_file(const std::string& p) override {
+    if (p != path_ || refuses_ == Refuses::kLook) return target().delete_file(p);
+    if (refuses_ == Refuses::kDelete)
+      return platform::Error{"delete", p, "Device or resource busy"};
+    EXPECT_FALSE(target().delete_file(p));
+    return target().delete_file(p);  // now "no such file"
+  }
+
+ private:
+  std::string path_;
+  Refuses refuses_;
+};
+
+// Only "no such file" is absence: a source the system will not let the
+// compile look at, or delete, is a failure that names it, never a missing
+// source or a silent success.
+TEST_F(Scenarioc, ARefusedLookOrDeletionOfASourceIsAFailureNamingIt) {
+  using Refuses = RefusingEnv::Refuses;
+  struct Case {
+    FileKind source;
+    Refuses refuses;
+    int status;
+    const char* message;  // "" for none
+    bool written;
+  } cases[] = {
+      {FileKind::kLineSource, Refuses::kLook, tools::kExitPlatform, "cannot read", false},
+      {FileKind::kTrainSource, Refuses::kLook, tools::kExitPlatform, "cannot read", false},
+      {FileKind::kTrainSource, Refuses::kDelete, tools::kExitPlatform, "cannot delete", true},
+      {FileKind::kLineSource, Refuses::kGoneBeforeDelete, tools::kExitOk, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(path(c.source));
+    fs::remove_all(folder_path_);
+    fs::create_directory(folder_path_);
+    write_given_sources();
+    RefusingEnv env(path(c.source), c.refuses);
+    Outcome result = compile({"--delete-sources"}, env);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (*c.message) {
+      EXPECT_EQ(result.err.rfind(
+                    std::string("scenarioc: ") + c.message + " '" + path(c.source) + "': ", 0),
+                0u)
+          << result.err;
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(exists(FileKind::kCells), c.written);
+    if (!c.written) {
+      EXPECT_TRUE(exists(FileKind::kLineSource) && exists(FileKind::kTrainSource));
+    }
+  }
+}
 
 // The compile holds the locks of FOLDER and of --out DIR for as long as it
 // reads and writes, not just while it takes them.

@@ -35,7 +35,9 @@ class ReadOnlyBoundedDisk final : public platform::Env {
   explicit ReadOnlyBoundedDisk(platform::Env& base) : base_(base) {}
   std::vector<std::string> refused;
 
-  bool file_exists(const std::string& p) override { return base_.file_exists(p); }
+  platform::Status find_file(const std::string& p, platform::FileFound* f) override {
+    return base_.find_file(p, f);
+  }
   platform::Status read_regular_file(const std::string& p, size_t l, std::string* c) override {
     return base_.read_regular_file(p, l, c);
   }
@@ -54,9 +56,6 @@ class ReadOnlyBoundedDisk final : public platform::Env {
     return refuse("rename", a);
   }
   platform::Status delete_file(const std::string& p) override { return refuse("delete", p); }
-  platform::Status make_executable(const std::string& p) override {
-    return refuse("make executable", p);
-  }
   platform::Status sync_folder(const std::string& f) override { return refuse("sync", f); }
   platform::Status try_lock_folder(const std::string& f,
                                    std::unique_ptr<platform::FolderLock>*) override {

@@ -1,6 +1,8 @@
 #include "tools/cli/check.h"
 
 #include <algorithm>
+#include <ostream>
+#include <sstream>
 
 #include "model/status_codes.h"
 #include "platform/utf8.h"
@@ -12,16 +14,50 @@ namespace {
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
-// A location as a reader sees it: the file's path, the line's text, and the
-// column in characters.
+// How much of a long source line a report quotes: a window of about this
+// many bytes around the caret, so that a report grows with the number of
+// its messages, never with the length of the lines they point into.
+constexpr size_t kQuotedBytes = 200;
+constexpr char kCut[] = "\u2026";  // "…", where the quoted line is cut
+
+// How many warnings a report shows; the rest are counted. The compile stops
+// reading after a bounded number of faults, so errors are bounded already.
+constexpr size_t kMostWarningsShown = 100;
+
+// A location as a reader sees it: the file's path, the line's number, the
+// column in characters, and the part of the line quoted.
 struct Shown {
   std::string file;  // empty when the diagnostic belongs to no file
   int line = 0;      // 0 when it belongs to the file as a whole
   int column = 0;
-  std::string source_line;
+  std::string source_line;  // the quoted window, with "…" where it is cut
+  int caret_column = 0;     // the caret's column in `source_line`, in characters
 };
 
-Shown show(const compiler::CompileResult& result, const compiler::Location& at) {
+// Remembers where the last column was counted, so that many messages on one
+// long line count its characters once, not once each.
+struct ColumnCounter {
+  const std::string* text = nullptr;
+  size_t line_start = 0;
+  size_t counted_to = 0;
+  int column = 1;
+
+  int column_of(const std::string& of, size_t start, size_t offset) {
+    if (text != &of || line_start != start || counted_to > offset) {
+      text = &of;
+      line_start = start;
+      counted_to = start;
+      column = 1;
+    }
+    // Characters up to the offset, or to the line's end when it comes first.
+    for (; counted_to < offset && !is_line_end(of[counted_to]); ++counted_to)
+      if (!is_utf8_continuation(of[counted_to])) ++column;
+    return column;
+  }
+};
+
+Shown show(const compiler::CompileResult& result, const compiler::Location& at,
+           ColumnCounter& counter) {
   Shown s;
   if (!at.in_source) return s;
   s.file = result.source_path(at.file);
@@ -29,39 +65,74 @@ Shown show(const compiler::CompileResult& result, const compiler::Location& at) 
   if (at.line < 1 || at.column < 1 || at.offset > text.size()) return s;
   const size_t start = at.offset - static_cast<size_t>(at.column - 1);
   if (start > text.size()) return s;
-  size_t end = start;
-  while (end < text.size() && !is_line_end(text[end])) ++end;
+  // The window: up to half of it before the caret, the rest after; looked
+  // at no further than its own end, however long the line runs on.
+  size_t from = at.offset - std::min(at.offset - start, kQuotedBytes / 2);
+  size_t to = from;
+  while (to < text.size() && to - from < kQuotedBytes && !is_line_end(text[to])) ++to;
+  if (to - from < kQuotedBytes)  // the line ends first: take more before the caret
+    from = std::max(start, to > kQuotedBytes ? to - kQuotedBytes : 0);
+  while (from < at.offset && is_utf8_continuation(text[from])) ++from;
+  const bool cut_after = to < text.size() && !is_line_end(text[to]);
+  if (cut_after) to = std::max(from, platform::utf8_cut(text, to));
+  const bool cut_before = from > start;
   s.line = at.line;
-  s.source_line = text.substr(start, end - start);
-  s.column = 1;
-  for (size_t i = start; i < at.offset && i < end; ++i)
-    if (!is_utf8_continuation(text[i])) ++s.column;
+  s.column = counter.column_of(text, start, at.offset);
+  s.source_line = (cut_before ? kCut : "") + text.substr(from, to - from) + (cut_after ? kCut : "");
+  s.caret_column = (cut_before ? 2 : 1);
+  for (size_t i = from; i < at.offset && i < to; ++i)
+    if (!is_utf8_continuation(text[i])) ++s.caret_column;
   return s;
 }
 
-void emit(std::string& out, const Shown& s, const char* severity, const std::string& message) {
+void emit(std::ostream& out, const Shown& s, const char* severity, const std::string& message) {
   if (!s.file.empty()) {
-    out += s.file;
-    if (s.line > 0) out += ":" + std::to_string(s.line) + ":" + std::to_string(s.column);
-    out += ": ";
+    out << s.file;
+    if (s.line > 0) out << ":" << s.line << ":" << s.column;
+    out << ": ";
   }
-  out += severity;
+  out << severity;
   // What the sources quote reaches the terminal as whole UTF-8 only.
-  out += ": " + platform::valid_utf8(message) + "\n";
+  out << ": " << platform::valid_utf8(message) << "\n";
   if (s.line == 0) return;
-  out += platform::valid_utf8(s.source_line) + "\n";
-  // One blank per character before the column; tabs kept, so that the caret
+  out << platform::valid_utf8(s.source_line) << "\n";
+  // One blank per character before the caret; tabs kept, so that the caret
   // lines up in a terminal too.
   std::string caret;
   int characters = 1;
   for (char c : s.source_line) {
-    if (characters >= s.column) break;
+    if (characters >= s.caret_column) break;
     if (is_utf8_continuation(c)) continue;
     caret += c == '\t' ? '\t' : ' ';
     ++characters;
   }
-  out += caret + "^\n";
+  out << caret << "^\n";
 }
+
+// "7,950".
+std::string with_thousands(size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// Whether the report shows `d`: every error, and the first warnings.
+class ShownWarnings {
+ public:
+  bool shows(const compiler::Diagnostic& d) {
+    if (d.severity != compiler::Diagnostic::Severity::kWarning) return true;
+    return ++warnings_ <= kMostWarningsShown;
+  }
+  size_t left_out() const {
+    return warnings_ > kMostWarningsShown ? warnings_ - kMostWarningsShown : 0;
+  }
+
+ private:
+  size_t warnings_ = 0;
+};
 
 nlohmann::json shown_json(const Shown& s, const std::string& message) {
   nlohmann::json j = {{"message", message}};
@@ -87,21 +158,36 @@ job::FolderCompile check_scenario(platform::Env& env, const std::string& folder,
   return job::compile_folder(env, folder, scenario_name, train_number, options);
 }
 
-std::string diagnostics_text(const compiler::CompileResult& result) {
-  std::string out;
+void write_diagnostics(std::ostream& out, const compiler::CompileResult& result) {
+  ColumnCounter counter;
+  ShownWarnings shown;
   for (const compiler::Diagnostic& d : result.diagnostics) {
-    emit(out, show(result, d.at), severity_of(d), d.message);
+    if (!shown.shows(d)) continue;
+    emit(out, show(result, d.at, counter), severity_of(d), d.message);
     for (const compiler::Note& note : d.notes)
-      emit(out, show(result, note.at), "note", note.message);
+      emit(out, show(result, note.at, counter), "note", note.message);
   }
-  return out;
+  if (const size_t left_out = shown.left_out())
+    out << "and " << with_thousands(left_out) << " more warning" << (left_out == 1 ? "" : "s")
+        << "\n";
+}
+
+std::string diagnostics_text(const compiler::CompileResult& result) {
+  std::ostringstream out;
+  write_diagnostics(out, result);
+  return out.str();
+}
+
+void write_report_text(std::ostream& out, const compiler::CompileResult& result) {
+  write_diagnostics(out, result);
+  if (result.status == 0) out << "no fault (status 0)\n";
+  out << summary_text(result) << "\n";
 }
 
 std::string report_text(const compiler::CompileResult& result) {
-  std::string out = diagnostics_text(result);
-  if (result.status == 0) out += "no fault (status 0)\n";
-  out += summary_text(result) + "\n";
-  return out;
+  std::ostringstream out;
+  write_report_text(out, result);
+  return out.str();
 }
 
 size_t warning_count(const compiler::CompileResult& result) {
@@ -133,13 +219,15 @@ std::string summary_text(const compiler::CompileResult& result) {
 }
 
 nlohmann::json report_json(const compiler::CompileResult& result) {
+  ColumnCounter counter;
+  ShownWarnings shown;
   auto diagnostic_json = [&](const compiler::Diagnostic& d) {
-    nlohmann::json j = shown_json(show(result, d.at), d.message);
+    nlohmann::json j = shown_json(show(result, d.at, counter), d.message);
     j["severity"] = severity_of(d);
     j["code"] = d.code;
     j["notes"] = nlohmann::json::array();
     for (const compiler::Note& n : d.notes)
-      j["notes"].push_back(shown_json(show(result, n.at), n.message));
+      j["notes"].push_back(shown_json(show(result, n.at, counter), n.message));
     return j;
   };
   nlohmann::json j = {{"status", result.status},
@@ -153,6 +241,7 @@ nlohmann::json report_json(const compiler::CompileResult& result) {
   j["errors"] = error_count(result);
   j["warnings"] = warning_count(result);
   for (const compiler::Diagnostic& d : result.diagnostics) {
+    if (!shown.shows(d)) continue;
     nlohmann::json dj = diagnostic_json(d);
     dj["past_the_stop"] = d.past_the_stop;
     j["diagnostics"].push_back(dj);
@@ -165,6 +254,7 @@ nlohmann::json report_json(const compiler::CompileResult& result) {
       j["error"] = dj;
     }
   }
+  if (const size_t left_out = shown.left_out()) j["warnings_not_shown"] = left_out;
   return j;
 }
 

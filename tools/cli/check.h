@@ -3,6 +3,7 @@
 // reports exactly what compile would record.
 #pragma once
 
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,11 +22,16 @@ job::FolderCompile check_scenario(platform::Env& env, const std::string& folder,
 
 // Each fault and warning in the order found, as "file:line:col: error:
 // message" (or "warning:"), the source line and a caret under the field
-// (columns count characters, from 1), then its notes.
+// (columns count characters, from 1), then its notes. A long line is quoted
+// as a window of about 200 bytes around the caret, "…" where it is cut; the
+// first 100 warnings are shown, then "and 7,950 more warnings". Written to
+// `out` as it is made.
+void write_diagnostics(std::ostream& out, const compiler::CompileResult& result);
 std::string diagnostics_text(const compiler::CompileResult& result);
 
 // The diagnostics, then "no fault (status 0)" when there is no fault, then
 // the summary.
+void write_report_text(std::ostream& out, const compiler::CompileResult& result);
 std::string report_text(const compiler::CompileResult& result);
 
 size_t warning_count(const compiler::CompileResult& result);
@@ -38,7 +44,9 @@ std::string summary_text(const compiler::CompileResult& result);
 // {"status", "position", "message", "ended_by_errore", "error", "notes",
 //  "errors", "warnings", "diagnostics"}: "error" and "notes" are the fault
 // that gave the status; "errors" and "warnings" count the diagnostics, each
-// of which says whether it lies "past_the_stop".
+// of which says whether it lies "past_the_stop". "diagnostics" holds the
+// warnings the text shows, and "warnings_not_shown" counts the others when
+// there are any; "source_line" is the text's quoted window.
 nlohmann::json report_json(const compiler::CompileResult& result);
 
 // The report as `check --json` prints it: the object laid out, then a newline.

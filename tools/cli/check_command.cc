@@ -61,7 +61,11 @@ int run_check(CheckArgs args, const ToolContext& context) {
     return job::exit_status(job::outcome_of(checked), job::Program::kScenarioc);
   }
   const compiler::CompileResult& result = checked.result;
-  context.out << (args.json ? report_json_text(result) : report_text(result)) << std::flush;
+  if (args.json)
+    context.out << report_json_text(result);
+  else
+    write_report_text(context.out, result);
+  context.out << std::flush;
   // A run stopped while it replaced the binary files: said, whatever the
   // sources hold.
   for (const std::string& note :

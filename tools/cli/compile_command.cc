@@ -1,5 +1,7 @@
 #include "tools/cli/compile_command.h"
 
+#include <charconv>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -68,6 +70,22 @@ class ConsoleLockObserver final : public platform::LockObserver {
   std::ostream& err_;
 };
 
+// The longest a compile waits for a lock: a day is more than any run takes.
+constexpr double kLongestLockWaitSeconds = 24 * 60 * 60;
+
+// The whole text a number, finite, from 0 to a day: a wait of "1e16" or
+// "nan" seconds would turn into none at all once counted in milliseconds.
+std::string check_wait_seconds(const std::string& text) {
+  double seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(seconds) ||
+      seconds < 0 || seconds > kLongestLockWaitSeconds)
+    return "a number of seconds from 0 to " +
+           std::to_string(static_cast<long>(kLongestLockWaitSeconds)) + " (a day)";
+  return {};
+}
+
 }  // namespace
 
 int run_compile(CompileArgs args, const ToolContext& context) {
@@ -98,7 +116,7 @@ int run_compile(CompileArgs args, const ToolContext& context) {
   }
   const compiler::CompileResult& compile = result.compile;
   // The same located messages as check's.
-  context.err << diagnostics_text(compile);
+  write_diagnostics(context.err, compile);
   if (result.failure) {
     context.err << "scenarioc: " << result.failure->message() << std::endl;
     // A source that was read whole but could not be deleted still leaves the
@@ -136,7 +154,7 @@ Subcommand add_compile_command(CLI::App& parent, const ToolContext& context) {
                    "stop having written nothing")
       ->type_name("SECONDS")
       ->capture_default_str()
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Validator(check_wait_seconds, "", "seconds"));
   command->footer(kFooter);
   return Subcommand{command, [args, &context] { return run_compile(*args, context); }};
 }

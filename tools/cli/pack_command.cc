@@ -2,6 +2,7 @@
 #include <memory>
 #include <ostream>
 
+#include "job/compile_job.h"
 #include "job/sources.h"
 #include "model/file_names.h"
 #include "payload/payload.h"
@@ -37,7 +38,8 @@ constexpr char kFooter[] =
     "\n"
     "Exit status: 0 FILE written; 1 the scenario has a fault (with --werror: or a warning),\n"
     "reported as 'check' reports it on stderr, and nothing is written; 2 bad usage, a name\n"
-    "refused, a starting installer that is damaged, or a file that cannot be read or written.";
+    "refused, a starting installer that is damaged or no installer at all, a document that is\n"
+    "not a regular file, or a file that cannot be read or written.";
 
 struct PackArgs {
   ScenarioArgs scenario;
@@ -52,7 +54,9 @@ int fail(const ToolContext& context, const std::string& message) {
 }
 
 // The scenario's files in FOLDER, as bytes: both sources, and the
-// documents that are there.
+// documents that are there. Anything under a document's name that is not a
+// regular file (a folder, a pipe, a link to a device) is refused, never
+// left out without a word, and never opened.
 platform::Status read_scenario_files(platform::Env& env, const std::string& folder,
                                      payload::Contents* contents) {
   for (model::FileKind kind : payload::kFileOrder) {
@@ -61,7 +65,13 @@ platform::Status read_scenario_files(platform::Env& env, const std::string& fold
         model::file_name(kind, contents->scenario_name, contents->train_number);
     const bool source =
         kind == model::FileKind::kLineSource || kind == model::FileKind::kTrainSource;
-    if (!source && !env.file_exists(path)) continue;
+    if (!source) {
+      platform::FileFound found = platform::FileFound::kNothing;
+      if (platform::Status status = env.find_file(path, &found)) return status;
+      if (found == platform::FileFound::kNothing) continue;
+      if (found == platform::FileFound::kOther)
+        return platform::Error{"read", path, "not a regular file"};
+    }
     payload::File file{kind, {}};
     if (platform::Status status =
             env.read_regular_file(path, compiler::kLargestSource, &file.bytes))
@@ -79,6 +89,11 @@ int run_pack(PackArgs args, const ToolContext& context) {
     return fail(context, "the scenario name " + problem);
   if (std::string problem = payload::name_problem(contents.train_number); !problem.empty())
     return fail(context, "the train number " + problem);
+  // The installer writes every file of the scenario: a name too long for one
+  // of them would make an installer that can never install.
+  if (platform::Status status = job::check_output_names(
+          args.scenario.folder, contents.scenario_name, contents.train_number))
+    return fail(context, status->message());
   if (platform::Status status = read_scenario_files(context.env, args.scenario.folder, &contents))
     return fail(context, status->message());
 
@@ -91,7 +106,7 @@ int run_pack(PackArgs args, const ToolContext& context) {
   const compiler::CompileResult result = compiler::compile_sources(
       job::decoded_sources(args.scenario.folder, contents.scenario_name, contents.train_number,
                            line_bytes, train_bytes));
-  context.err << diagnostics_text(result);
+  write_diagnostics(context.err, result);
   if (result.status != 0 || result.ended_early) {
     context.err << "scenarioc: the compile records status " << result.status
                 << "; not packed, nothing written" << std::endl;
@@ -121,6 +136,11 @@ int run_pack(PackArgs args, const ToolContext& context) {
   const std::string_view program = reading.found == payload::Reading::Found::kWhole
                                        ? std::string_view(installer).substr(0, reading.begin)
                                        : std::string_view(installer);
+  // Any other file would make an "installer" that installs nothing.
+  if (program.find(payload::installer_stamp()) == std::string_view::npos)
+    return fail(context, "'" + args.installer +
+                             "' is not an installer (it carries no installer's stamp); give "
+                             "--installer the installer program");
 
   if (args.output.empty()) {
     args.output = contents.scenario_name + "_" + contents.train_number;

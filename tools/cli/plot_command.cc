@@ -69,7 +69,9 @@ std::string load_binaries(platform::Env& env, const ScenarioArgs& args, model::S
   std::string bytes, problem;
   const std::string geometry = model::file_path(args.folder, model::FileKind::kLineGeometry, *m);
   // Only regular files of a size their kind can have are read.
-  if (env.file_exists(geometry)) {
+  platform::FileFound found = platform::FileFound::kNothing;
+  if (platform::Status s = env.find_file(geometry, &found)) return s->message();
+  if (found == platform::FileFound::kRegularFile) {
     if (platform::Status s =
             env.read_regular_file(geometry, largest_file(BinaryKind::kLineGeometry), &bytes))
       return s->message();
@@ -105,12 +107,17 @@ int run_plot(PlotArgs args, const ToolContext& context) {
                 "route viewer)");
   model::Scenario m;
   std::optional<compiler::CompileResult> compiled_result;
-  const auto source_path = [&](model::FileKind kind) {
-    return model::file_path(args.scenario.folder, kind, args.scenario.scenario,
-                            args.scenario.train);
-  };
-  if (context.env.file_exists(source_path(model::FileKind::kLineSource)) &&
-      context.env.file_exists(source_path(model::FileKind::kTrainSource))) {
+  bool both_sources = true;
+  for (model::FileKind source : {model::FileKind::kLineSource, model::FileKind::kTrainSource}) {
+    platform::FileFound found = platform::FileFound::kNothing;
+    if (platform::Status status =
+            context.env.find_file(model::file_path(args.scenario.folder, source,
+                                                       args.scenario.scenario, args.scenario.train),
+                                      &found))
+      return fail(status->message());
+    both_sources &= found == platform::FileFound::kRegularFile;
+  }
+  if (both_sources) {
     job::FolderCompile checked =
         check_scenario(context.env, args.scenario.folder, args.scenario.scenario,
                        args.scenario.train, /*keep_track_plan=*/true);

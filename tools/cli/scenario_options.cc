@@ -16,6 +16,9 @@ std::string check_folder(const std::string& folder) {
   const std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // Only "no such file" is absence; a look the system refuses says why.
+  if (error && error != std::errc::no_such_file_or_directory)
+    return "cannot read '" + folder + "': " + error.message();
   if (!std::filesystem::exists(status)) return "no such folder: '" + folder + "'";
   if (!std::filesystem::is_directory(status)) return "not a folder: '" + folder + "'";
   return {};

@@ -29,7 +29,12 @@ int run_sources(const SourcesArgs& args, const ToolContext& context) {
   if (!args.force) {
     for (auto kind : {model::FileKind::kLineSource, model::FileKind::kTrainSource}) {
       const std::string path = model::file_path(args.scenario.folder, kind, m);
-      if (context.env.file_exists(path)) {
+      platform::FileFound found = platform::FileFound::kNothing;
+      if (platform::Status status = context.env.find_file(path, &found)) {
+        context.err << "scenarioc: " << status->message() << "; nothing written" << std::endl;
+        return kExitPlatform;
+      }
+      if (found != platform::FileFound::kNothing) {
         context.err << "scenarioc: '" << path
                     << "' already exists; nothing written (--force replaces it)" << std::endl;
         return kExitPlatform;

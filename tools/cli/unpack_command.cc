@@ -1,10 +1,12 @@
 // `scenarioc unpack`: what an installer will install, listed or written out.
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "model/file_names.h"
 #include "payload/payload.h"
 #include "platform/folders.h"
+#include "platform/utf8.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/installer_file.h"
@@ -37,15 +39,18 @@ std::string file_name(const payload::Contents& contents, model::FileKind kind) {
 
 void print_list(std::ostream& out, const payload::Reading& reading,
                 const payload::Contents& contents) {
-  out << "scenario: " << contents.scenario_name << "\n";
-  out << "train: " << contents.train_number << "\n";
+  // The names come from a file anyone can make: no control character of
+  // theirs reaches the terminal.
+  out << "scenario: " << platform::escape_controls(contents.scenario_name) << "\n";
+  out << "train: " << platform::escape_controls(contents.train_number) << "\n";
   if (reading.found == payload::Reading::Found::kNone)
     out << "payload: none, the installer's built-in scenario\n";
   else
     out << "payload: format version " << reading.version << ", " << reading.end - reading.begin
         << " bytes, checksum " << (reading.checksum_holds ? "holds" : "DOES NOT MATCH") << "\n";
   for (const payload::File& file : contents.files)
-    out << "  " << file_name(contents, file.kind) << "  " << file.bytes.size() << " bytes\n";
+    out << "  " << platform::escape_controls(file_name(contents, file.kind)) << "  "
+        << file.bytes.size() << " bytes\n";
 }
 
 int run_unpack(const UnpackArgs& args, const ToolContext& context) {
@@ -78,19 +83,30 @@ int run_unpack(const UnpackArgs& args, const ToolContext& context) {
     return args.folder + platform::kSeparator + file_name(contents, file.kind);
   };
   if (!args.force)
-    for (const payload::File& file : contents.files)
-      if (context.env.file_exists(path_of(file))) {
+    for (const payload::File& file : contents.files) {
+      platform::FileFound found = platform::FileFound::kNothing;
+      if (platform::Status status = context.env.find_file(path_of(file), &found)) {
+        context.err << "scenarioc: " << status->message() << "; nothing written" << std::endl;
+        return kExitPlatform;
+      }
+      if (found != platform::FileFound::kNothing) {
         context.err << "scenarioc: '" << path_of(file)
                     << "' already exists; nothing written (--force replaces it)" << std::endl;
         return kExitPlatform;
       }
-  for (const payload::File& file : contents.files) {
-    if (platform::Status status = platform::replace_file(context.env, path_of(file), file.bytes)) {
-      context.err << "scenarioc: " << status->message() << std::endl;
-      return kExitPlatform;
     }
-    context.out << "wrote " << path_of(file) << std::endl;
+  // One set, as the binary files of a compile: a file refused leaves every
+  // file of the set as it was, never some new and the rest old.
+  std::vector<platform::NewContent> files;
+  for (const payload::File& file : contents.files)
+    files.push_back(
+        {path_of(file), [&file](platform::WritableFile& out) { return out.append(file.bytes); }});
+  if (platform::Status status = platform::replace_files(context.env, args.folder, files)) {
+    context.err << "scenarioc: " << status->message() << std::endl;
+    return kExitPlatform;
   }
+  for (const payload::File& file : contents.files)
+    context.out << "wrote " << path_of(file) << std::endl;
   return kExitOk;
 }
 
