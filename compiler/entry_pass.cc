@@ -1,5 +1,6 @@
 #include "compiler/entry_pass.h"
 
+#include "compiler/checks/line_end.h"
 #include "compiler/fault.h"
 #include "compiler/fault_notes.h"
 #include "compiler/warnings.h"

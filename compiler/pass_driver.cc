@@ -62,13 +62,13 @@ PassOutcome place_entry(EntryPass& pass, const KeywordReference& keyword, int va
   }
   if (outcome == PassOutcome::kGoOn) return outcome;
   const int entry = pass.cursor.entry();
+  int32_t code = 0;  // the entry's fault, if it has one
   for (size_t i = before; i < state.diagnostics.size(); ++i)
-    if (state.diagnostics[i].severity == Diagnostic::Severity::kError)
+    if (state.diagnostics[i].severity == Diagnostic::Severity::kError) {
       mark_consequence(state, entry, state.diagnostics[i]);
+      code = state.diagnostics[i].code;
+    }
   state.faulted_entries.push_back(entry);
-  // Later builders test the status; each fault is told once.
-  const int32_t code = state.status_code;
-  state.status_code = 0;
   const bool more = read_failed ? pass.cursor.resume_after_entry(failed_at)
                                 : pass.cursor.skip_rest_of_entry_line();
   if (!more) return PassOutcome::kEndOfPass;
