@@ -62,7 +62,8 @@ class Compilation {
 
   void run() {
     parse_sources();
-    for (Diagnostic& w : entry_warnings(state_.record, result_.model, state_.diagnostics))
+    for (Diagnostic& w : entry_warnings(state_.record, result_.model, state_.diagnostics,
+                                        result_.line_source_text, result_.train_source_text))
       state_.diagnostics.push_back(std::move(w));
     if (result_.train_source_missing) {
       // Nothing after the line pass can run.

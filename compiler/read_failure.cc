@@ -28,6 +28,23 @@ bool looks_decimal(std::string_view found) {
          found.find_first_not_of("-0123456789.") == std::string_view::npos;
 }
 
+// A character that a spreadsheet's export or a keyboard put into `field`,
+// named with its fix; "" when it holds none.
+std::string character_hint(std::string_view field) {
+  if (field.find(';') != std::string_view::npos)
+    return "; ';' does not separate fields, only a comma does (a spreadsheet may have saved "
+           "them so): replace each ';' with ','";
+  if (field.size() > 1 && field[0] == '+' && field[1] >= '0' && field[1] <= '9')
+    return "; a number takes no '+' sign: write " +
+           std::string(field.substr(1, field.find_first_not_of("0123456789", 1) - 1));
+  if (field.find("\xC2\xA0") != std::string_view::npos)
+    return "; the field holds a non-breaking space, which is not a blank: replace it with an "
+           "ordinary space";
+  if (field.find('\t') != std::string_view::npos)
+    return "; a tab does not separate fields, only a comma does: put a comma in place of the tab";
+  return "";
+}
+
 // What the keyword field's shape tells about a fault further on, or "".
 std::string keyword_field_hint(const SourceEntry& e) {
   const KeywordReference& reference = reference_for(e.kind);
@@ -38,6 +55,8 @@ std::string keyword_field_hint(const SourceEntry& e) {
   if (field.find('\t') != std::string::npos && number_after_keyword(e))
     return "; a tab separates the keyword from its values, so the values in the keyword field "
            "are not read: put a comma after the keyword";
+  // A line of a spreadsheet saved with ';' is one field, read as the keyword.
+  if (e.keyword.find(';') != std::string::npos) return character_hint(e.keyword);
   if (std::optional<std::string> number = number_after_keyword(e))
     return "; the keyword field '" + trimmed_field(e.keyword) + "' ends in " + *number +
            ": put a comma between the keyword and its first value";
@@ -111,6 +130,7 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
   }
   detail_ = keyword + " field " + field + ": " + what() + found_text;
   if (looks_decimal(found)) detail_ += "; numbers are whole, with no decimal point";
+  detail_ += character_hint(found);
   if (looks_like_two_numbers(found))
     detail_ +=
         "; '" + found + "' is one field: write each number as a field of its own, apart by a comma";

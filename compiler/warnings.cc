@@ -16,10 +16,6 @@ constexpr std::string_view kSectionHeaders[] = {
     "[indicazioni]",   "[fine]",    "[aderenze]", "[vel_limite]", "[stazioni]",
     "[rallentamenti]", "[segnali]", "[codici]"};
 
-std::string keyword_name(const SourceEntry& entry) {
-  return keyword_name(reference_for(entry.kind));
-}
-
 std::string field_name(const SourceEntry& entry, int n) {
   const KeywordReference& r = reference_for(entry.kind);
   if (n >= 1 && static_cast<size_t>(n) <= r.fields.size())

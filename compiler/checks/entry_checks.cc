@@ -32,8 +32,9 @@ std::vector<Diagnostic> in_source_order(std::vector<Diagnostic> found) {
 }  // namespace
 
 std::vector<Diagnostic> entry_warnings(const SourceRecord& record, const model::Scenario& model,
-                                       const std::vector<Diagnostic>& found) {
-  const checks::EntryView view(record, model, found);
+                                       const std::vector<Diagnostic>& found,
+                                       std::string_view line_text, std::string_view train_text) {
+  const checks::EntryView view(record, model, found, line_text, train_text);
   std::vector<Diagnostic> out;
   // The order of the families is the order of warnings at one place.
   checks::profile_order(view, out);
@@ -42,6 +43,10 @@ std::vector<Diagnostic> entry_warnings(const SourceRecord& record, const model::
   checks::tunnel_spans(view, out);
   checks::stored_values(view, out);
   checks::lost_cells(view, out);
+  checks::line_end(view, out);
+  checks::plausible_values(view, out);
+  checks::timetable(view, out);
+  checks::missing_text(view, out);
   return in_source_order(std::move(out));
 }
 

@@ -5,6 +5,7 @@
 // its own in this folder (entry_view.h lists them).
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "compiler/diagnostic.h"
@@ -17,7 +18,9 @@ namespace compiler {
 // left them.
 // `found` is what the compile reported so far: an entry at which an
 // error stands is not looked at again.
+// `line_text` and `train_text` are the sources as the passes read them.
 std::vector<Diagnostic> entry_warnings(const SourceRecord& record, const model::Scenario& model,
-                                       const std::vector<Diagnostic>& found);
+                                       const std::vector<Diagnostic>& found,
+                                       std::string_view line_text, std::string_view train_text);
 
 }  // namespace compiler

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/diagnostic.h"
@@ -16,13 +17,22 @@ namespace compiler::checks {
 class EntryView {
  public:
   EntryView(const SourceRecord& record, const model::Scenario& model,
-            const std::vector<Diagnostic>& found)
-      : record_(record), model_(model), found_(found) {}
+            const std::vector<Diagnostic>& found, std::string_view line_text,
+            std::string_view train_text)
+      : record_(record),
+        model_(model),
+        found_(found),
+        line_text_(line_text),
+        train_text_(train_text) {}
 
   const SourceRecord& record() const { return record_; }
   const model::Scenario& model() const { return model_; }
   int count() const { return static_cast<int>(record_.entries().size()); }
   const SourceEntry& entry(int i) const { return record_.entry(i); }
+  // The text of the source `file`, as the passes read it.
+  std::string_view text(model::FileKind file) const {
+    return file == model::FileKind::kLineSource ? line_text_ : train_text_;
+  }
 
   // Read whole, and no error stands at it: an entry a pass refused or
   // stopped at is told about by its error.
@@ -46,6 +56,8 @@ class EntryView {
   const SourceRecord& record_;
   const model::Scenario& model_;
   const std::vector<Diagnostic>& found_;
+  std::string_view line_text_;
+  std::string_view train_text_;
 };
 
 // The base of a family's checks: the view's questions under short names,
@@ -93,5 +105,15 @@ void tunnel_spans(const EntryView& view, std::vector<Diagnostic>& out);
 void stored_values(const EntryView& view, std::vector<Diagnostic>& out);
 // A cell's content or repeat code lost to a later entry.
 void lost_cells(const EntryView& view, std::vector<Diagnostic>& out);
+// Entries past the end of the line, told once at its length.
+void line_end(const EntryView& view, std::vector<Diagnostic>& out);
+// A value that fits another field or unit better: a radius in a curve's
+// class, kilometres with a decimal comma, a speed and a length exchanged.
+void plausible_values(const EntryView& view, std::vector<Diagnostic>& out);
+// Station times: a stop with no time, times going backwards, a departure
+// before the starting clock.
+void timetable(const EntryView& view, std::vector<Diagnostic>& out);
+// A station or a name board without its text.
+void missing_text(const EntryView& view, std::vector<Diagnostic>& out);
 
 }  // namespace compiler::checks
