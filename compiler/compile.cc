@@ -6,14 +6,14 @@
 #include <set>
 #include <tuple>
 
+#include "compiler/checks/encoding.h"
+#include "compiler/checks/entry_checks.h"
 #include "compiler/compile_state.h"
-#include "compiler/entry_checks.h"
 #include "compiler/fault.h"
+#include "compiler/finish_model.h"
 #include "compiler/passes.h"
 #include "compiler/read_failure.h"
-#include "compiler/warnings.h"
 #include "model/status_codes.h"
-#include "output/output_step.h"
 #include "platform/cp1252.h"
 
 namespace compiler {
@@ -61,13 +61,14 @@ class Compilation {
 
   void run() {
     parse_sources();
-    for (Diagnostic& w : entry_warnings(state_.record, result_.model, state_.diagnostics))
+    for (Diagnostic& w : entry_warnings(state_.record, result_.model, state_.diagnostics,
+                                        result_.line_source_text, result_.train_source_text))
       state_.diagnostics.push_back(std::move(w));
     if (result_.train_source_missing) {
       // Nothing after the line pass can run.
     } else if (result_.model.has_cell_track()) {
       post_process(result_.model, state_);
-      if (int32_t code = output::finish_model(result_.model); code != 0) reserved_slot(code);
+      if (int32_t code = finish_model(result_.model); code != 0) reserved_slot(code);
     } else {
       // Nothing to post-process or write: the run ends with the code.
       result_.ended_early = true;

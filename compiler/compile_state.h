@@ -21,8 +21,13 @@ struct CompileState {
   // Whether the track plan is built (curve entries parsed) and its file written.
   bool build_line_file = true;
 
-  // 0, or the code of the latest fault; a later fault overwrites it.
+  // 0, or the code of the latest fault; a later fault overwrites it. Set
+  // only by fail(): it is the compile's result, and nothing reads it to
+  // decide what to do next.
   int32_t status_code = 0;
+  // The line pass ended at a range-rule refusal: the train pass still runs,
+  // and stops at its first signal or slowdown entry.
+  bool line_pass_refused_entry = false;
   // Metres, stored with the codes that have a position.
   int32_t error_position = 0;
 

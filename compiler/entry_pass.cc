@@ -13,12 +13,7 @@ constexpr int kPositionField = 1;
 
 }  // namespace
 
-void EntryPass::set_position(int32_t p, int margin) {
-  SourceEntry& entry = state.record.entry(cursor.entry());
-  entry.position = p;
-  if (std::optional<Diagnostic> w = past_line_end(model, entry, margin))
-    state.diagnostics.push_back(std::move(*w));
-}
+void EntryPass::set_position(int32_t p) { state.record.entry(cursor.entry()).position = p; }
 
 void EntryPass::warn_stored(int n, const std::string& how) {
   state.diagnostics.push_back(stored_otherwise(state.record.entry(cursor.entry()), n, how));

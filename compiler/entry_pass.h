@@ -30,8 +30,8 @@ struct EntryPass {
   // number from keyword_fields.h).
   Location field(int n) const { return state.record.field(cursor.entry(), n); }
   Claim claim() { return Claim{&state.record, cursor.entry()}; }
-  // Records the entry's position, and warns when it lies past the line's end.
-  void set_position(int32_t p, int margin = kRangeMargin);
+  // Records the entry's position (the checks find those past the line's end).
+  void set_position(int32_t p);
   // Warns that field `n` of the entry is stored other than as written.
   void warn_stored(int n, const std::string& how);
 };

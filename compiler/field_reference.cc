@@ -39,8 +39,9 @@ constexpr std::string_view kSignalRepetitionNames[] = {
 constexpr std::string_view kGradientNames[] = {"gradient", "grade",   "slope",
                                                "incline",  "climb",   "pendenze",
                                                "salita",   "discesa", "livelletta"};
-constexpr std::string_view kCurveNames[] = {"curve",     "curves", "bend",     "radius",
-                                            "curvature", "raggio", "curvatura"};
+constexpr std::string_view kCurveNames[] = {"curve",     "curves", "bend",      "radius",
+                                            "curvature", "raggio", "curvatura", "sinistra",
+                                            "destra",    "left",   "right"};
 constexpr std::string_view kTunnelNames[] = {"tunnel",    "tunnels",  "galleria", "gallerie",
                                              "underpass", "sottovia", "traforo",  "montagne"};
 constexpr std::string_view kSpeedBoardNames[] = {
@@ -57,15 +58,16 @@ constexpr std::string_view kSpeedNames[] = {
     "speed",    "speed limit",      "limit",  "velocity",  "line speed", "velocita massima",
     "velocità", "velocità massima", "limite", "vel_limite"};
 constexpr std::string_view kAdhesionNames[] = {"adhesion", "grip", "aderenze"};
-constexpr std::string_view kClockNames[] = {"clock",         "time", "start time",
-                                            "starting time", "ora",  "orario"};
+constexpr std::string_view kClockNames[] = {"clock", "time", "start time", "starting time", "ora"};
 constexpr std::string_view kSandNames[] = {"sand", "sanding", "sabbiera"};
 constexpr std::string_view kSignalNames[] = {"signal", "signals", "segnali", "semaforo", "light"};
 constexpr std::string_view kSlowdownNames[] = {"slowdown",          "slowdowns",   "slow order",
                                                "speed restriction", "restriction", "rallentamenti"};
 constexpr std::string_view kAbbattimentoNames[] = {"marker", "markers", "abbattimenti"};
-constexpr std::string_view kStationNames[] = {"station",  "stations", "stop",    "platform",
-                                              "stazioni", "fermata",  "banchina"};
+constexpr std::string_view kStationNames[] = {
+    "station",  "stations",      "stop",        "platform", "stazioni", "fermata",
+    "banchina", "binario",       "marciapiede", "orario",   "orari",    "timetable",
+    "times",    "station times", "departure",   "arrival",  "partenza", "arrivo"};
 
 // The entry functions, typed for the table: the driver hands each the pass
 // of its own source.

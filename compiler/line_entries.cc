@@ -2,6 +2,7 @@
 // gradients, curves, tunnels and boards of the feature part.
 #include <string>
 
+#include "compiler/checks/layout.h"
 #include "compiler/fault.h"
 #include "compiler/fault_notes.h"
 #include "compiler/keyword.h"

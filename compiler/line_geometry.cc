@@ -6,10 +6,6 @@ namespace compiler {
 namespace {
 
 // Curvature of each class, tested in this order: 1/10000 m up to 1/333⅓ m.
-struct CurveClass {
-  char digit;
-  double k;
-};
 constexpr CurveClass kClasses[] = {{'1', 0.0001}, {'2', 0.0002}, {'3', 0.0004},
                                    {'4', 0.001},  {'5', 0.002},  {'6', 0.003}};
 
@@ -40,6 +36,8 @@ bool extend(model::LineTable& plan, int32_t& m, int64_t last, int64_t cursor_lim
 }
 
 }  // namespace
+
+std::span<const CurveClass> curve_classes() { return kClasses; }
 
 void start_plan(model::LineTable& plan) {
   plan.at(0, 0) = model::Variant::integer(0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/scenario.h"
@@ -22,6 +23,15 @@ inline constexpr int64_t kNoCursorLimit = std::numeric_limits<int64_t>::max();
 // Sets points 0 and 1 to (0, 0) and (0, 1), so that the first step points
 // along column 1.
 void start_plan(model::LineTable& plan);
+
+// A curve class: the digit a curve keyword holds and its curvature, 1 /
+// radius in metres.
+struct CurveClass {
+  char digit;
+  double k;
+};
+// The six classes, in the order the keyword field is tested for them.
+std::span<const CurveClass> curve_classes();
 
 // The signed curvature a curve keyword field asks for: the first of the class
 // digits 1 to 6 found in it gives the radius, an "s" (either case) makes it a

@@ -7,7 +7,7 @@
 // is the grammar's (field_reference.h); the entries are in line_entries.cc.
 #include <string_view>
 
-#include "compiler/entry_checks.h"
+#include "compiler/checks/head_scan.h"
 #include "compiler/fault.h"
 #include "compiler/field_reference.h"
 #include "compiler/line_builders.h"

@@ -19,16 +19,32 @@ bool lies_within(const Location& at, const SourceEntry& entry) {
   return at.offset >= entry.keyword_at.offset && at.offset <= last.offset + last.length;
 }
 
+// A value that does not convert fails the entry as a whole. One that the
+// entries carry on (a gradient no cell holds) fails every entry after it
+// alike: the same fault, told the same way, at an entry of the same kind.
+bool same_conversion_fault(const CompileState& state, const SourceEntry& earlier,
+                           const SourceEntry& now, const Diagnostic& fault) {
+  if (earlier.kind != now.kind || fault.at.offset != now.keyword_at.offset) return false;
+  for (const Diagnostic& d : state.diagnostics)
+    if (&d != &fault && d.severity == Diagnostic::Severity::kError && d.code == fault.code &&
+        d.at.in_source && d.at.file == earlier.keyword_at.file &&
+        d.at.offset == earlier.keyword_at.offset && d.message == fault.message)
+      return true;
+  return false;
+}
+
 // A fault the diagnostic pass finds after another may only follow from the
-// entry it passed over: one that names a cell or record of that entry, or a
-// station spacing or a track-plan length measured from it.
+// entry it passed over: one that names a cell or record of that entry, a
+// station spacing or a track-plan length measured from it, or the same
+// conversion fault as its own.
 void mark_consequence(CompileState& state, int entry, Diagnostic& fault) {
   const SourceEntry& now = state.record.entry(entry);
   for (auto it = state.faulted_entries.rbegin(); it != state.faulted_entries.rend(); ++it) {
     const SourceEntry& earlier = state.record.entry(*it);
-    bool follows = (fault.code == model::status::kStationsTooClose ||
-                    fault.code == model::status::kBadCurve) &&
-                   earlier.kind == now.kind;
+    bool follows = ((fault.code == model::status::kStationsTooClose ||
+                     fault.code == model::status::kBadCurve) &&
+                    earlier.kind == now.kind) ||
+                   same_conversion_fault(state, earlier, now, fault);
     for (const Note& note : fault.notes) follows = follows || lies_within(note.at, earlier);
     if (!follows) continue;
     fault.notes.push_back({earlier.keyword_at, "possibly a consequence of the fault of " +
@@ -62,13 +78,13 @@ PassOutcome place_entry(EntryPass& pass, const KeywordReference& keyword, int va
   }
   if (outcome == PassOutcome::kGoOn) return outcome;
   const int entry = pass.cursor.entry();
+  int32_t code = 0;  // the entry's fault, if it has one
   for (size_t i = before; i < state.diagnostics.size(); ++i)
-    if (state.diagnostics[i].severity == Diagnostic::Severity::kError)
+    if (state.diagnostics[i].severity == Diagnostic::Severity::kError) {
       mark_consequence(state, entry, state.diagnostics[i]);
+      code = state.diagnostics[i].code;
+    }
   state.faulted_entries.push_back(entry);
-  // Later builders test the status; each fault is told once.
-  const int32_t code = state.status_code;
-  state.status_code = 0;
   const bool more = read_failed ? pass.cursor.resume_after_entry(failed_at)
                                 : pass.cursor.skip_rest_of_entry_line();
   if (!more) return PassOutcome::kEndOfPass;

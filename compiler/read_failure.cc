@@ -33,6 +33,23 @@ void add(std::vector<Fix>& fixes, std::optional<Fix> fix) {
   if (fix) fixes.push_back(std::move(*fix));
 }
 
+// A character that a spreadsheet's export or a keyboard put into `field`,
+// named with its fix; "" when it holds none.
+std::string character_hint(std::string_view field) {
+  if (field.find(';') != std::string_view::npos)
+    return "; ';' does not separate fields, only a comma does (a spreadsheet may have saved "
+           "them so): replace each ';' with ','";
+  if (field.size() > 1 && field[0] == '+' && field[1] >= '0' && field[1] <= '9')
+    return "; a number takes no '+' sign: write " +
+           std::string(field.substr(1, field.find_first_not_of("0123456789", 1) - 1));
+  if (field.find("\xC2\xA0") != std::string_view::npos)
+    return "; the field holds a non-breaking space, which is not a blank: replace it with an "
+           "ordinary space";
+  if (field.find('\t') != std::string_view::npos)
+    return "; a tab does not separate fields, only a comma does: put a comma in place of the tab";
+  return "";
+}
+
 // What the keyword field's shape tells about a fault further on, or "";
 // the fix it names goes to `fixes`.
 std::string keyword_field_hint(const SourceEntry& e, std::vector<Fix>& fixes) {
@@ -48,6 +65,8 @@ std::string keyword_field_hint(const SourceEntry& e, std::vector<Fix>& fixes) {
     return "; a tab separates the keyword from its values, so the values in the keyword field "
            "are not read: put a comma after the keyword";
   }
+  // A line of a spreadsheet saved with ';' is one field, read as the keyword.
+  if (e.keyword.find(';') != std::string::npos) return character_hint(e.keyword);
   if (std::optional<std::string> number = number_after_keyword(e)) {
     add(fixes, comma_after_keyword(e.keyword, e.keyword_at));
     return "; the keyword field '" + trimmed_field(e.keyword) + "' ends in " + *number +
@@ -126,6 +145,7 @@ void ReadFailure::locate(const Location& at, const SourceRecord& record, int ent
     detail_ += "; numbers are whole, with no decimal point";
     add(fixes_, fraction_dropped(text, at));
   }
+  detail_ += character_hint(found);
   if (looks_like_two_numbers(found))
     detail_ +=
         "; '" + found + "' is one field: write each number as a field of its own, apart by a comma";

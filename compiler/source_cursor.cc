@@ -1,5 +1,6 @@
 #include "compiler/source_cursor.h"
 
+#include "compiler/checks/layout.h"
 #include "compiler/entry_names.h"
 #include "compiler/field_text.h"
 #include "compiler/keyword.h"
@@ -33,8 +34,7 @@ Location SourceCursor::last_field() const {
 void SourceCursor::warn(Diagnostic d) {
   // A source that is not one at all (a binary file, say) would bury the
   // first warnings under thousands; the first ones are what helps.
-  if (++warnings_given_ == kMostWarnings + 1)
-    warnings_.push_back(warning(d.at, "more warnings in this file are not shown"));
+  if (++warnings_given_ == kMostWarnings + 1) warnings_.push_back(more_not_shown(d.at));
   if (warnings_given_ <= kMostWarnings) warnings_.push_back(std::move(d));
 }
 
@@ -54,30 +54,8 @@ bool SourceCursor::told_already(const KeywordReference& found) const {
 }
 
 Diagnostic SourceCursor::misplaced(const KeywordReference& other) {
-  const std::string name = keyword_name(other);
-  const std::string field = trimmed_field(keyword_);
-  const bool just_the_keyword = contains_ignoring_case(name, lower_ascii(field));
-  const std::string is = "'" + field + "'" + (just_the_keyword ? " is" : " holds '" + name + "',");
-  if (other.file != file_) {
-    const bool train = other.file == model::FileKind::kTrainSource;
-    return warning(keyword_at_, is + " a keyword of the " + (train ? "train" : "line") +
-                                    " source: the " + (train ? "line" : "train") +
-                                    " source passes it over; move the entry to the " +
-                                    (train ? "train" : "line") + " source");
-  }
-  if (section_ == Section::kGeneral) {
-    told_general_never_ended_ = true;
-    return warning(keyword_at_,
-                   is + " a line feature, but the general part has not ended: it ends at the "
-                        "first section header after '[generale]' (a field such as '[curve]'), "
-                        "and until then no feature entry is read; put a section header before "
-                        "the first feature entry");
-  }
-  return warning(keyword_at_, is +
-                                  " a keyword of the general part, which ended at the section "
-                                  "header on line " +
-                                  std::to_string(section_header_at_.line) +
-                                  ": here it is passed over; move it before that header");
+  if (section_ == Section::kGeneral && other.file == file_) told_general_never_ended_ = true;
+  return misplaced_keyword(other, keyword_, keyword_at_, file_, section_, section_header_at_.line);
 }
 
 void SourceCursor::finish_keyword(bool examined, bool cut_short) {
@@ -115,10 +93,7 @@ void SourceCursor::finish_keyword(bool examined, bool cut_short) {
   // A comment field, passed over on purpose.
   if (contains(keyword_, "-")) return;
   if (!examined) {
-    if (!field.empty() && field[0] != '[')
-      warn(warning(keyword_at_,
-                   "the last field of a file is never read: end the source with a "
-                   "line such as [fine]"));
+    if (!field.empty() && field[0] != '[') warn(last_field_unread(keyword_at_));
     return;
   }
   std::optional<Diagnostic> d;
@@ -132,11 +107,7 @@ void SourceCursor::finish_keyword(bool examined, bool cut_short) {
     d = unmatched_field(keyword_, keyword_at_);
   }
   if (d && follows_comment) {
-    const std::string t = trimmed_field(keyword_);
-    d = warning(keyword_at_, "'" + t +
-                                 "' is read as a keyword field, although it continues the comment "
-                                 "before it: a comment ends at its comma; put a '-' in this field "
-                                 "too, or leave out the comma");
+    d = continues_a_comment(keyword_, keyword_at_);
     // Left out, the comma no longer ends the comment: this field joins it.
     size_t before = keyword_at_.offset;
     while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\t')) --before;

@@ -77,7 +77,7 @@ PassOutcome station_entry(Pass& pass) {
 
   r.position_m = cursor.read_long();
   const int32_t position = r.position_m;
-  pass.set_position(position, kStationRangeMargin);
+  pass.set_position(position);
   if (!within_range(model, position, kStationRangeMargin))
     return out_of_range(pass, position, range_note(model, kStationRangeMargin));
   if (position % 50 != 0)

@@ -146,7 +146,7 @@ PassOutcome signal_entry(Pass& pass) {
                                  ": the shortest time a signal keeps is 101");
   // Also a status left by the line pass (15) stops the pass here, after the
   // signal has been written.
-  if (pass.state.status_code > 0) return stop_for_carried_status(pass, p);
+  if (pass.state.line_pass_refused_entry) return stop_for_carried_status(pass, p);
   return PassOutcome::kGoOn;
 }
 
@@ -173,7 +173,7 @@ PassOutcome slowdown_entry(Pass& pass) {
                          "outside the cell track"});
   if (const Fault f = place_slowdown(model, slowdown, pass.claim()))
     return abort_with(pass, f.code, p, kStart, {cell_note(model, pass.state.record, f.cell)});
-  if (pass.state.status_code > 0) return stop_for_carried_status(pass, p);
+  if (pass.state.line_pass_refused_entry) return stop_for_carried_status(pass, p);
   return PassOutcome::kGoOn;
 }
 

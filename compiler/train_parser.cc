@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "compiler/entry_checks.h"
+#include "compiler/checks/head_scan.h"
 #include "compiler/fault.h"
 #include "compiler/field_reference.h"
 #include "compiler/pass_driver.h"
@@ -93,6 +93,10 @@ void parse_train_source(model::Scenario& model, CompileState& state, std::string
     throw ReadFailure("the train source needs the cell track sized by the line source");
   SourceCursor cursor(text, model::FileKind::kTrainSource, state.record, state.diagnostics);
   train::Pass pass{{model, state, cursor}};
+  // Only a range-rule refusal lets the line pass leave a status behind and
+  // the train pass still run. The diagnostic pass reads on past such a
+  // refusal instead, so it never stops here for it.
+  state.line_pass_refused_entry = !state.keep_going && state.status_code > 0;
   try {
     train::skip_head(pass);
     cursor.start_warning();

@@ -1,7 +1,5 @@
-// The last step of the compile, in two parts: finishing the model (the
-// reserved-slot checks, the fixed values, the competition codes), which is
-// pure and part of every compile, and writing the three binary files, which
-// only a job that installs does.
+// Writing the three binary files of a finished model (the compiler finishes
+// it): only a job that installs does this.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +9,6 @@
 #include "platform/env.h"
 
 namespace output {
-
-// Needs the cell track with at least cells 0 and 1. Returns 1250 or 1251
-// when a reserved slot was already used (the run then ends through the
-// " Errore n. " message with this code, and nothing may be written), else 0.
-int32_t finish_model(model::Scenario& model);
 
 // Encodes the finished model and replaces, as one set, the line geometry
 // file (only when the track plan was built), the service file and the cell

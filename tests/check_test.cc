@@ -369,9 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
                     tools::kExitOk},
         MessageCase{"past_the_end_of_the_line", given_line(),
                     testing_support::train_source_with({"velocita,   36000,    80"}),
-                    "@T:49:13: warning: 36000 m lies past the end of the line (35000 m); the "
-                    "range rule still accepts it, in the 7000 m the simulator runs on beyond the "
-                    "end\n"
+                    "@L:3:24: warning: the line is 35000 m long, but an entry lies past its end, "
+                    "at 36000 m: the range rule still accepts it, in the 7000 m the simulator "
+                    "runs on beyond the end; if the line runs that far, make its length 36000 or "
+                    "more\n"
+                    "lunghezza percorso,    35000\n"
+                    "                       ^\n"
+                    "@T:49:13: note: the speed at 36000 m lies past the end of the line\n"
                     "velocita,   36000,    80\n"
                     "            ^\n"
                     "no fault (status 0)\n"
@@ -413,14 +417,19 @@ INSTANTIATE_TEST_SUITE_P(
                     testing_support::train_source_with(
                         {"[stazione]",
                          "37000,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, FUORI"}),
-                    "@T:50:1: warning: 37000 m lies past the end of the line (35000 m); the range "
-                    "rule still accepts it, in the 7000 m the simulator runs on beyond the end\n"
-                    "37000,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, FUORI\n"
-                    "^\n"
                     "@T:49:1: warning: '[stazione]' looks like a section header but holds "
                     "'stazione' and is read as that entry; name the section otherwise, e.g. "
                     "'[stazioni]'\n"
                     "[stazione]\n"
+                    "^\n"
+                    "@L:3:24: warning: the line is 35000 m long, but an entry lies past its end, "
+                    "at 37000 m: the range rule still accepts it, in the 7000 m the simulator "
+                    "runs on beyond the end; if the line runs that far, make its length 37000 or "
+                    "more\n"
+                    "lunghezza percorso,    35000\n"
+                    "                       ^\n"
+                    "@T:50:1: note: the station FUORI at 37000 m lies past the end of the line\n"
+                    "37000,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, FUORI\n"
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 2 warnings\n",
@@ -448,6 +457,203 @@ INSTANTIATE_TEST_SUITE_P(
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
                     tools::kExitOk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Plausible values, timetables, texts -------------------------------------------------
+
+// A value the format takes but that is almost surely not what was meant:
+// each told at the field that holds it, saying what was read and what to
+// write instead.
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfImplausibleValue, CheckMessage,
+    ::testing::Values(
+        MessageCase{"radius_in_the_class",
+                    testing_support::line_source_with({"curvad5000, 33500, 100"}), given_train(),
+                    "@L:82:1: warning: 'curvad5000' is read as class 5, a curve of radius 500 m: "
+                    "the class is one digit, 1 to 6 (radius 10000 m, 5000 m, 2500 m, 1000 m, "
+                    "500 m, 333 m); for a radius of 5000 m write 'curvad2' (radius 5000 m)\n"
+                    "curvad5000, 33500, 100\n"
+                    "^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        // The signal is refused for its position; the warning says why it is there.
+        MessageCase{
+            "kilometres_with_a_decimal_comma", given_line(),
+            testing_support::train_source_with({"segnale, 27,4, 2, 4, 0, 0, 0, 2, 2,0,0, 0"}),
+            "@T:49:10: error: an entry lies too close to the end of the line, or outside "
+            "its tables (status 15, at 27 m)\n"
+            "segnale, 27,4, 2, 4, 0, 0, 0, 2, 2,0,0, 0\n"
+            "         ^\n"
+            "note: its repeat codes, 2 to 8 cells before it, would fall before cell 0: a "
+            "signal needs at least 325 m\n"
+            "@T:49:10: warning: '27,4' is read as 27 m, and 4 as the next field, sx: "
+            "kilometres with a decimal comma? Positions are whole metres: write 27400; "
+            "every later field moved one place on, and the last, '0', is left over as a "
+            "field of its own\n"
+            "segnale, 27,4, 2, 4, 0, 0, 0, 2, 2,0,0, 0\n"
+            "         ^\n"
+            "1 error, 1 warning; compile records status 15\n"},
+        MessageCase{"speed_and_length_exchanged", given_line(),
+                    testing_support::train_source_with({"rallentamento, 20000, 600, 60, 0, 0, 0"}),
+                    "@T:49:23: warning: 'rallentamento' field v: 600 km/h is faster than any board "
+                    "can show (495 km/h), and length, 60, would be a plain speed: are the two "
+                    "exchanged? Write 'rallentamento, 20000, 60, 600, 0, 0, 0'\n"
+                    "rallentamento, 20000, 600, 60, 0, 0, 0\n"
+                    "                      ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        MessageCase{"station_time_going_backwards", given_line(),
+                    replacing(given_train(), "stazione,   35000",
+                              "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,  10, "
+                              "5, 0, ROMA TERMINI"),
+                    "@T:27:63: warning: the time of the station ROMA TERMINI at 35000 m, "
+                    "10:05:00, comes before 10:07:00 at the station FIUMICINO AEROPORTO at 0 m: "
+                    "times grow along the line; give it a time after 10:07:00\n"
+                    "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,  10, 5, 0, ROMA "
+                    "TERMINI\n"
+                    "                                                              ^\n"
+                    "@T:19:63: note: the station FIUMICINO AEROPORTO at 0 m has 10:07:00\n"
+                    "stazione,       0, 11,  600,  1, 0, 0,  4,1,0,  2,1,1,    1,  10, 7, 0, "
+                    "FIUMICINO AEROPORTO\n"
+                    "                                                              ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        MessageCase{"stop_with_no_time", given_line(),
+                    replacing(given_train(), "stazione,   35000",
+                              "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,   0, "
+                              "0, 0, ROMA TERMINI"),
+                    "@T:27:64: warning: the station ROMA TERMINI at 35000 m is a stop (f4 = 1) "
+                    "with no time, 0:00:00; give its scheduled time in hh, mm, ss, or write 0 in "
+                    "f4 for a station the train passes without stopping\n"
+                    "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,   0, 0, 0, ROMA "
+                    "TERMINI\n"
+                    "                                                               ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        MessageCase{
+            "departure_before_the_starting_clock", given_line(),
+            replacing(given_train(), "orologio", "orologio,    10              8             0 "),
+            "@T:19:63: warning: the train leaves the station FIUMICINO AEROPORTO at 0 m at "
+            "10:07:00, before the starting clock, 10:08:00, so the scenario starts after "
+            "its departure; set the clock to 10:07:00 or earlier\n"
+            "stazione,       0, 11,  600,  1, 0, 0,  4,1,0,  2,1,1,    1,  10, 7, 0, "
+            "FIUMICINO AEROPORTO\n"
+            "                                                              ^\n"
+            "@T:5:1: note: the starting clock is set here\n"
+            "orologio,    10              8             0 \n"
+            "^\n"
+            "no fault (status 0)\n"
+            "0 errors, 1 warning\n",
+            tools::kExitOk},
+        MessageCase{"station_without_a_name", given_line(),
+                    replacing(given_train(), "stazione,   11000",
+                              "stazione,   11000, 12,  400,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, "
+                              "0, 0,"),
+                    "@T:20:72: warning: the station at 11000 m has no name, and the player sees "
+                    "none at its platform; write its name as its last field, after ss\n"
+                    "stazione,   11000, 12,  400,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0,\n"
+                    "                                                                       ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        MessageCase{"name_board_without_a_text",
+                    testing_support::line_source_with({"cartello_indicatore,  34100,"}),
+                    given_train(),
+                    "@L:82:29: warning: the name board at 34100 m has no text, and the player sees "
+                    "a blank board; write its text after the position, such as "
+                    "'(SOTTOVIA)(MAGLIANA)'\n"
+                    "cartello_indicatore,  34100,\n"
+                    "                            ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        // A stretch written as from, to, value: the value out of range is told
+        // at the field that holds it, not only where the cells fail to take it.
+        MessageCase{"gradient_no_cell_holds",
+                    testing_support::line_source_with({"pendenza, 34100, 34500, -3"}),
+                    given_train(),
+                    "@L:82:25: warning: a field beyond the 2 of 'pendenza': '-3' holds '-', so it "
+                    "is passed over as a comment\n"
+                    "pendenza, 34100, 34500, -3\n"
+                    "                        ^\n"
+                    "@L:83:1: error: a source could not be read as its fields require: a read past "
+                    "the end of a source, a number that does not fit its field, or bytes that are "
+                    "not Windows-1252 text (status 25): value out of range for a cell's gradient\n"
+                    "[fine]\n"
+                    "^\n"
+                    "@L:82:18: warning: 'pendenza' field g: 34500 per mille is outside -100 to "
+                    "155, the gradients a cell holds, so the compile fails where the next cells "
+                    "are given it (at the next gradient entry, or the end of the line); written "
+                    "as from, to, value? An entry gives where a gradient starts and its value: "
+                    "write 'pendenza, 34100, <gradient>'\n"
+                    "pendenza, 34100, 34500, -3\n"
+                    "                 ^\n"
+                    "1 error, 2 warnings; compile records status 25\n"},
+        // A length left over from a draft: one warning at the length, a note
+        // at each entry past it.
+        MessageCase{"stale_line_length",
+                    replacing(given_line(), "lunghezza percorso", "lunghezza percorso,    33000"),
+                    given_train(),
+                    "@L:3:24: warning: the line is 33000 m long, but 4 entries lie past its end, "
+                    "the furthest at 35000 m: the range rule still accepts them, in the 7000 m the "
+                    "simulator runs on beyond the end; if the line runs that far, make its length "
+                    "35000 or more\n"
+                    "lunghezza percorso,    33000\n"
+                    "                       ^\n"
+                    "@L:45:12: note: the gradient at 34000 m lies past the end of the line\n"
+                    "pendenza,  34000,   0\n"
+                    "           ^\n"
+                    "@T:17:13: note: the speed at 33950 m lies past the end of the line\n"
+                    "velocita,   33950,    30\n"
+                    "            ^\n"
+                    "@T:27:13: note: the station ROMA TERMINI at 35000 m lies past the end of the "
+                    "line\n"
+                    "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,  10,39, 0, ROMA "
+                    "TERMINI\n"
+                    "            ^\n"
+                    "@T:47:12: note: the signal at 33950 m lies past the end of the line\n"
+                    "segnale,   33950,   2, 2, 4,  3, 0,    2,  2,1,1, 0\n"
+                    "           ^\n"
+                    "no fault (status 0)\n"
+                    "0 errors, 1 warning\n",
+                    tools::kExitOk},
+        // Characters a spreadsheet's export or a keyboard slips in, named
+        // with the fix.
+        MessageCase{
+            "semicolons_as_separators", testing_support::line_source_with({"pendenza, 34500; 3"}),
+            given_train(),
+            "@L:82:11: error: a source could not be read as its fields require: a read past the "
+            "end of a source, a number that does not fit its field, or bytes that are "
+            "not Windows-1252 text (status 25): 'pendenza' field p: a number was expected, found "
+            "'34500; 3'; ';' does not separate fields, only a comma does (a spreadsheet "
+            "may have saved them so): replace each ';' with ','\n"
+            "pendenza, 34500; 3\n"
+            "          ^\n"
+            "1 error, 0 warnings; compile records status 25\n"},
+        MessageCase{
+            "plus_sign", testing_support::line_source_with({"pendenza, 34500, +3"}), given_train(),
+            "@L:82:18: error: a source could not be read as its fields require: a read past the "
+            "end of a source, a number that does not fit its field, or bytes that are "
+            "not Windows-1252 text (status 25): 'pendenza' field g: a number was expected, found "
+            "'+3'; a number takes no '+' sign: write 3\n"
+            "pendenza, 34500, +3\n"
+            "                 ^\n"
+            "1 error, 0 warnings; compile records status 25\n"},
+        MessageCase{
+            "non_breaking_space", testing_support::line_source_with({"pendenza, 34500,\u00a03"}),
+            given_train(),
+            "@L:82:17: error: a source could not be read as its fields require: a read past the "
+            "end of a source, a number that does not fit its field, or bytes that are "
+            "not Windows-1252 text (status 25): 'pendenza' field g: a number was expected, found "
+            "'\u00a03'; the field holds a non-breaking space, which is not a blank: "
+            "replace it with an ordinary space\n"
+            "pendenza, 34500,\u00a03\n"
+            "                ^\n"
+            "1 error, 0 warnings; compile records status 25\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Faults at their cause ---------------------------------------------------------------
@@ -1247,6 +1453,28 @@ TEST_F(Check, MarksAFaultThatMayFollowFromAnEarlierOne) {
                                  "^\n"
                                  "2 errors (1 found by reading on past the fault that stops the "
                                  "compile), 0 warnings; compile records status 103\n"));
+}
+
+// A gradient no cell holds is carried on from entry to entry: each later
+// gradient entry fails alike, and is marked as following from the one before.
+TEST_F(Check, MarksTheSameConversionFaultOfALaterEntryAsAConsequence) {
+  write_sources(replacing(given_line(), "pendenza,  6350", "pendenza,  6350,  15550,   2"),
+                given_train());
+  ToolOutcome text = check();
+  const std::string second_fault = with_paths(
+      "@L:41:1: error: a source could not be read as its fields require: a read past the end of "
+      "a source, a number that does not fit its field, or bytes that are not Windows-1252 text "
+      "(status 25): 'pendenza': value out of range for a cell's gradient\n"
+      "pendenza,  25550,   0\n"
+      "^\n"
+      "@L:40:1: note: possibly a consequence of the fault of the gradient at 15550 m, which was "
+      "passed over\n");
+  EXPECT_NE(text.out.find(second_fault), std::string::npos) << text.out;
+  // The first fault follows from no fault; its cause is told at its field.
+  EXPECT_EQ(text.out.find("consequence of the fault of the gradient at 6350 m"), std::string::npos);
+  EXPECT_NE(text.out.find(
+                with_paths("@L:39:19: warning: 'pendenza' field g: 15550 per mille is outside")),
+            std::string::npos);
 }
 
 // A long field is quoted cut at 37 bytes; the cut falls between two

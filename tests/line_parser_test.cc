@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -675,8 +676,13 @@ TEST_P(LineReadFailures, AreStatus25WithBothSourcesDeleted) {
   EXPECT_FALSE(job.failure);
   EXPECT_EQ(env.files().count(line_path()), 0u);
   EXPECT_EQ(env.files().count(train_path()), 0u);
-  ASSERT_FALSE(result.diagnostics.empty());
-  EXPECT_NE(result.diagnostics.back().message.find("(status 25): "), std::string::npos);
+  // The fault is the last error; a warning about its cause (a gradient no
+  // cell holds) may follow it.
+  const auto fault = std::find_if(
+      result.diagnostics.rbegin(), result.diagnostics.rend(),
+      [](const auto& d) { return d.severity == compiler::Diagnostic::Severity::kError; });
+  ASSERT_NE(fault, result.diagnostics.rend());
+  EXPECT_NE(fault->message.find("(status 25): "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,6 +86,30 @@ TEST_F(Session, EveryFaultIsPublishedAtOnce) {
   EXPECT_EQ(d[2]["range"]["start"]["line"], find(faulty, "stazione,   17175").first);
 }
 
+// A plausibility warning reaches the editor as check prints it: at the
+// field that causes it, in the same words, with the other station related.
+TEST_F(Session, APlausibilityWarningShowsAtItsFieldAsCheckTellsIt) {
+  on_disk(line_path(), given_line());
+  initialize();
+  const std::string terminus =
+      "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,  10, 5, 0, ROMA TERMINI";
+  const std::string text =
+      source_text(testing_support::replacing(given_train(), "stazione,   35000", terminus));
+  const json d = diagnostics_for(open(train_path(), text), uri(train_path()));
+  ASSERT_EQ(d.size(), 1u) << d.dump(1);
+  const auto [line, column] = find(text, terminus);
+  const int hours = column + static_cast<int>(terminus.find("10, 5"));
+  EXPECT_EQ(d[0]["range"], range(line, hours, hours + 2)) << d[0].dump();
+  EXPECT_EQ(d[0]["severity"], 2);
+  EXPECT_EQ(d[0]["message"],
+            "the time of the station ROMA TERMINI at 35000 m, 10:05:00, comes before 10:07:00 "
+            "at the station FIUMICINO AEROPORTO at 0 m: times grow along the line; give it a "
+            "time after 10:07:00");
+  ASSERT_TRUE(d[0].contains("relatedInformation")) << d[0].dump();
+  EXPECT_EQ(d[0]["relatedInformation"][0]["location"]["range"]["start"]["line"],
+            find(text, "FIUMICINO AEROPORTO").first);
+}
+
 TEST_F(Session, ARangedEditIsAppliedInTheNegotiatedUnits) {
   on_disk(line_path(), given_line());
   initialize();

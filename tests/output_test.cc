@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "compiler/finish_model.h"
 #include "model/file_names.h"
 #include "model/status_codes.h"
 #include "output/binary_files.h"
@@ -233,7 +234,7 @@ std::map<std::string, std::string> old_files() {
 // The finished model, written: what a compile job does with a model that
 // passed the reserved-slot checks.
 platform::Status finish_and_write(model::Scenario& m, MemEnv& env) {
-  EXPECT_EQ(output::finish_model(m), 0);
+  EXPECT_EQ(compiler::finish_model(m), 0);
   bool in_place = false;
   platform::Status failure = output::write_binary_files(m, env, kFolder, &in_place);
   EXPECT_EQ(in_place, !failure);
@@ -286,7 +287,7 @@ class ReservedSlots : public ::testing::TestWithParam<SlotCase> {};
 TEST_P(ReservedSlots, AUsedSlotIsRefusedWithItsCode) {
   model::Scenario m = hand_built_model();
   GetParam().fill(m);
-  EXPECT_EQ(output::finish_model(m), GetParam().code);
+  EXPECT_EQ(compiler::finish_model(m), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,6 @@
-// Warnings found from the finished record of what was read: entries that
-// compile but whose order, extent or values the passes change in silence (a
-// speed listed out of order, a tunnel that covers no cell, a signal time that
-// is dropped), and the head of the train source, where a misspelt
-// "[generale]" makes the whole file pass over. They never change the model.
+// The head of a source, the fields before "[generale]": an entry written
+// there is passed over, and a misspelt header makes the whole train source
+// pass over.
 #pragma once
 
 #include <optional>
@@ -11,9 +9,7 @@
 #include <vector>
 
 #include "compiler/diagnostic.h"
-#include "compiler/source_record.h"
 #include "model/file_names.h"
-#include "model/scenario.h"
 
 namespace compiler {
 
@@ -44,12 +40,5 @@ class HeadScan {
   size_t likest_distance_ = 0;
   std::vector<Field> keywords_;  // fields holding a keyword of the source
 };
-
-// The warnings about the entries of `record` and the model, as the passes
-// left them.
-// `found` is what the compile reported so far: an entry at which an
-// error stands is not looked at again.
-std::vector<Diagnostic> entry_warnings(const SourceRecord& record, const model::Scenario& model,
-                                       const std::vector<Diagnostic>& found);
 
 }  // namespace compiler
