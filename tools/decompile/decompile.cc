@@ -83,6 +83,28 @@ compiler::CompileResult compile(const Request& request, const Drafts& drafts, bo
   return compiler::compile_sources(std::move(sources), options);
 }
 
+// Where the files show the line source stopped the compile: no plan begun
+// (or, without a plan, no cell with a gradient), or a plan that ends early;
+// `plan_end` is the first metre not computed.
+LineChoices::Stop line_stop(const model::Scenario& m, bool has_plan, int32_t* plan_end) {
+  *plan_end = m.line_span - 1;
+  if (!has_plan) {
+    for (const model::Cell& c : m.cell_track)
+      if (c.gradient != 0) return LineChoices::Stop::kNone;
+    return LineChoices::Stop::kInGeneralPart;
+  }
+  const model::LineTable& plan = m.line_table;
+  if (plan.last_row() != m.line_span || plan.at(0, 0).tag == model::Variant::kEmpty)
+    return plan.last_row() == m.line_span ? LineChoices::Stop::kInGeneralPart
+                                          : LineChoices::Stop::kNone;
+  for (int32_t metre = 2; metre <= m.line_span - 2; ++metre)
+    if (plan.at(metre, 0).tag == model::Variant::kEmpty) {
+      *plan_end = metre;
+      return LineChoices::Stop::kInFeaturePart;
+    }
+  return LineChoices::Stop::kNone;
+}
+
 bool same_progressives(const model::Scenario& a, const model::Scenario& b) {
   for (int r = model::kProgressiveTre; r < model::kProgressiveTre + 3; ++r)
     if (!(a.service_table[static_cast<size_t>(r)] == b.service_table[static_cast<size_t>(r)]))
@@ -138,12 +160,15 @@ Result decompile(const Request& request) {
   files.cell(1).value_a = 0;
   files.cell(1).value_b = 0;
 
+  LineChoices line_choices;
+  line_choices.stop =
+      line_stop(files, request.files.line_geometry.has_value(), &line_choices.plan_end);
   PlanRecovery plan;
-  if (request.files.line_geometry) plan = recover_curves(files.line_table, files.line_span);
+  if (request.files.line_geometry && line_choices.stop != LineChoices::Stop::kInGeneralPart)
+    plan = recover_curves(files.line_table, files.line_span, line_choices.plan_end - 1);
   files.line_table = model::LineTable{};
 
   Notes notes;
-  LineChoices line_choices;
   TrainChoices train_choices;
   auto draft = [&](Notes& n) {
     return Drafts{render(recover_line_source(files, plan.curves, line_choices, n)),
@@ -154,7 +179,9 @@ Result decompile(const Request& request) {
   // it) settle what only the compile can: the order of the progressives,
   // signals against stations, and which marker cells are abbattimento entries.
   bool tried_progressives = false, tried_order = false;
-  for (int trial = 0; trial < kTrials; ++trial) {
+  // A line source that stops leaves the train source unread and no marker.
+  const int trials = line_choices.stop == LineChoices::Stop::kNone ? kTrials : 0;
+  for (int trial = 0; trial < trials; ++trial) {
     Notes scratch;
     const compiler::CompileResult compiled = compile(request, draft(scratch), false);
     if (!compiled.writable()) break;

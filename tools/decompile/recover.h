@@ -37,7 +37,9 @@ struct PlanRecovery {
   std::vector<Curve> curves;
   std::vector<std::string> problems;
 };
-PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span);
+// `computed_to`: the last metre the plan reached (line_span - 2 when the
+// line source was read to its end); the metres after it must be empty.
+PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span, int32_t computed_to);
 
 // Choices of the line source that only a trial compile can settle.
 struct LineChoices {
@@ -45,6 +47,13 @@ struct LineChoices {
   // progressive lines give: the compile orders the three by their first
   // numbers, and settles ties and all-zero first numbers its own way.
   std::array<int, 3> progressive_records = {81, 82, 83};
+  // Where the files show that the line source stopped the compile (the
+  // train source is then never read): in its general part, before the plan
+  // was begun, or in its feature part, with the plan computed up to
+  // `plan_end` - 1. The source then ends with an entry that stops it so.
+  enum class Stop { kNone, kInGeneralPart, kInFeaturePart };
+  Stop stop = Stop::kNone;
+  int32_t plan_end = 0;
 };
 
 // The line source: the settings, gradients, curves, tunnels, speed boards

@@ -20,10 +20,12 @@ std::vector<Entry> general_entries(const model::Scenario& m, const LineChoices& 
   entries.push_back({"lunghezza percorso", {number(t[model::kTrainSettingsRecord].end_m)}});
   // The compile adds 100 to the second number of a progressive whose third
   // is 1, after ordering them; the files hold the result.
+  // A general part that stopped before its end never ordered them.
+  const bool ordered = choices.stop != LineChoices::Stop::kInGeneralPart;
   const char* words[] = {"tre", "due", "uno"};
   for (int i = 0; i < 3; ++i) {
     const model::ServiceRecord& r = t[static_cast<size_t>(choices.progressive_records[i])];
-    const int64_t second = r.position_m == 1 ? int64_t{r.end_m} - 100 : r.end_m;
+    const int64_t second = ordered && r.position_m == 1 ? int64_t{r.end_m} - 100 : r.end_m;
     entries.push_back({std::string("progressiva chilometrica ") + words[i],
                        {number(r.start_m), number(second), number(r.position_m)}});
   }
@@ -32,23 +34,36 @@ std::vector<Entry> general_entries(const model::Scenario& m, const LineChoices& 
   entries.push_back({"sfondo due", {number(backgrounds.position_m)}});
   entries.push_back({"sfondo tre", {number(backgrounds.end_m)}});
   const model::ServiceRecord& repetition = t[model::kTrainRecord];
-  const char* code = repetition.position_m == 9 ? "9" : "4";
-  entries.push_back({std::string("ripetizione segnali ") + code + " codici",
+  // Without the code's digit the entry stores its numbers and stops the
+  // compile (status 5).
+  const char* code = !ordered ? "" : repetition.position_m == 9 ? "9 " : "4 ";
+  entries.push_back({std::string("ripetizione segnali ") + code + "codici",
                      {number(repetition.start_m), number(repetition.end_m)}});
   return entries;
 }
 
 // One entry where the gradient changes; the cells before the first entry
 // have gradient 0.
-Section gradients(const model::Scenario& m) {
+// A line source that stopped in its feature part set the cells only up to
+// its last entry's position (`stopped`): the cells after it hold 0, and a
+// last entry there fills the cells before it.
+Section gradients(const model::Scenario& m, bool stopped) {
   Section s{"[pendenze]", {}};
+  int32_t filled_to = last_profile_cell(m);
+  if (stopped) {
+    filled_to = -1;
+    for (int32_t i = 0; i <= m.cell_last; ++i)
+      if (m.cell(i).gradient != 0) filled_to = i;
+  }
   int previous = 100;
-  for (int32_t i = 0; i <= last_profile_cell(m); ++i) {
+  for (int32_t i = 0; i <= filled_to; ++i) {
     const int g = m.cell(i).gradient;
     if (g == previous) continue;
     s.entries.push_back({"pendenza", {number(int64_t{i} * 50), number(g - 100)}});
     previous = g;
   }
+  if (stopped && filled_to >= 0)
+    s.entries.push_back({"pendenza", {number((int64_t{filled_to} + 1) * 50), "0"}});
   return s;
 }
 
@@ -169,14 +184,36 @@ SourceDraft recover_line_source(const model::Scenario& m, const std::vector<Curv
                                 const LineChoices& choices, Notes& notes) {
   SourceDraft draft;
   draft.general = general_entries(m, choices);
+  if (choices.stop == LineChoices::Stop::kInGeneralPart) {
+    notes.add(
+        "the files hold no plan and no feature: the line source stopped the compile in "
+        "its general part, and its last entry does so again (status 5); the train source "
+        "is never read");
+    draft.sections.push_back({"[fine]", {}});
+    return draft;
+  }
+  const bool stopped = choices.stop == LineChoices::Stop::kInFeaturePart;
   Section curve_section{"[curve]", {}};
   for (const Curve& c : curves)
     curve_section.entries.push_back({c.keyword, {number(c.start), number(c.length)}});
+  // The plan reached its last metre with a straight run: an entry that only
+  // runs straight takes it there.
+  const int32_t last_computed = choices.plan_end - 1;
+  if (stopped && last_computed >= 2 &&
+      (curves.empty() || curves.back().start + curves.back().length < last_computed))
+    curve_section.entries.push_back({"curvad1", {number(last_computed), "0"}});
   draft.sections.push_back(std::move(curve_section));
-  draft.sections.push_back(gradients(m));
+  draft.sections.push_back(gradients(m, stopped));
   draft.sections.push_back(tunnels(m, notes));
   draft.sections.push_back(speed_boards(m));
   draft.sections.push_back(name_boards(m, notes));
+  if (stopped) {
+    // A curve keyword with no class digit stops the compile (status 103).
+    draft.sections.back().entries.push_back({"curva", {"0", "0"}});
+    notes.add("the plan ends at metre " + number(last_computed) +
+              ": the line source stopped the compile in its feature part, and its last entry "
+              "does so again (status 103); the train source is never read");
+  }
   draft.sections.push_back({"[fine]", {}});
   notes.add(
       "each point feature stands at the first metre of the 50 m that give its cell, and "

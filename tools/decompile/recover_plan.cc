@@ -47,7 +47,7 @@ bool same_bits(double a, double b) { return std::signbit(a) == std::signbit(b) &
 
 }  // namespace
 
-PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span) {
+PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span, int32_t computed_to) {
   PlanRecovery result;
   if (plan.last_row() != line_span) {
     result.problems.push_back("the line geometry file holds " + number(plan.last_row() + 1) +
@@ -62,11 +62,15 @@ PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span) {
       if (!(plan.at(m, col) == expected_start[m][col]))
         result.problems.push_back("line geometry: metre " + number(m) + " column " + number(col) +
                                   " is not the plan's fixed start point");
-  for (int32_t m = line_span - 1; m <= line_span; ++m)
+  for (int32_t m = std::max(computed_to + 1, 2); m <= line_span; ++m)
     for (int col = 0; col < 2; ++col)
-      if (m >= 2 && plan.at(m, col).tag != model::Variant::kEmpty)
+      if (plan.at(m, col).tag != model::Variant::kEmpty) {
         result.problems.push_back("line geometry: metre " + number(m) + " column " + number(col) +
-                                  " holds a value; the last two metres of a plan stay empty");
+                                  " holds a value; the metres after metre " + number(computed_to) +
+                                  " stay empty");
+        m = line_span;
+        break;
+      }
 
   const std::vector<Step> steps = all_steps();
   model::LineTable window;
@@ -75,7 +79,7 @@ PlanRecovery recover_curves(const model::LineTable& plan, int32_t line_span) {
   std::vector<size_t> step_of;  // per metre from 2
   step_of.reserve(static_cast<size_t>(std::max(line_span - 3, 0)));
   int unmatched = 0;
-  for (int32_t m = 2; m <= line_span - 2; ++m) {
+  for (int32_t m = 2; m <= computed_to; ++m) {
     const model::Variant& x = plan.at(m, 0);
     const model::Variant& y = plan.at(m, 1);
     for (int i = 0; i < 2; ++i)
