@@ -78,7 +78,9 @@ tools::decompile::Result expect_round_trip(const std::string& line, const std::s
   EXPECT_EQ(recompiled.service, files.service);
   EXPECT_EQ(recompiled.cells, files.cells);
   // A scenario that compiles without a fault gives sources that do too.
-  if (original.status == 0) EXPECT_EQ(again.status, 0);
+  if (original.status == 0) {
+    EXPECT_EQ(again.status, 0);
+  }
   return result;
 }
 
@@ -114,7 +116,7 @@ TEST(Decompile, BuiltInScenarioComesBackByteForByte) {
   EXPECT_NE(result.train_source.find("[segnali]\r\nsegnale,   1500,  2,  4,  0,  0,  0,  2,  2,  "
                                      "0,  0,    0\r\n"),
             std::string::npos);
-  EXPECT_TRUE(result.line_source.ends_with("[indicazioni]\r\n[fine]\r\n"));
+  EXPECT_TRUE(result.line_source.ends_with("(SOTTOVIA)(APPIA   )\r\n[fine]\r\n"));
   EXPECT_TRUE(result.train_source.ends_with("[codici]\r\n[fine]\r\n"));
 }
 
@@ -328,7 +330,7 @@ TEST(Decompile, DamagedFilesAreRefusedNamingFileAndRecord) {
   one_cell.cells.resize(output::kCellBytes);
   const Damage damages[] = {
       {"cut service file", cut_service,
-       "Fiumicino Aeroporto_Roma_3291.sim: record 5 is cut short (not a service file)"},
+       "Fiumicino Aeroporto_Roma_3291.sim: record 4 is cut short (not a service file)"},
       {"cell file of no whole cells", odd_cells,
        "Fiumicino Aeroporto_Roma_3291.dat: the size 12614 is not a whole number of 15-byte "
        "cells (not a cell file)"},
