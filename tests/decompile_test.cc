@@ -184,6 +184,13 @@ std::vector<Case> cases() {
       {"line_source_stopped_by_a_board",
        line_source_with({"indicatori_vmax,  7150,  80,  80,  90,  0,  80,  80,  90,  0"}),
        given_train()},
+      // The train source stops inside a station entry (a field that is no
+      // number, 25): the station's first numbers are stored, the profiles'
+      // last cells are never filled.
+      {"train_source_stopped_inside_a_station", given_line(),
+       train_source_with({"stazione,   31500, 12,  500,  1, 0, 0,  1,1,0,  4,1,x"})},
+      {"train_source_stopped_inside_a_signal", given_line(),
+       train_source_with({"segnale,   31000,   2, 4, 0,  0, 0, x"})},
       // It stops in its general part (3): no plan begun, no feature.
       {"line_source_stopped_in_its_general_part",
        replacing(given_line(), "ripetizione", "ripetizione segnali 4 codici,    125    ,0"),
@@ -232,12 +239,10 @@ std::string mutated(const std::vector<std::string>& source, std::mt19937& random
 }
 
 // The property over many scenarios: every one whose compile writes binary
-// files comes back byte for byte, but those whose compile stopped inside an
-// entry that had already stored some of its numbers (a read failure, status
-// 25): no source stops there, and the refusal names what differs.
+// files comes back byte for byte.
 TEST(Decompile, MutatedScenariosComeBackByteForByte) {
   std::mt19937 random(29);
-  int written = 0, exact = 0;
+  int written = 0;
   for (int n = 0; n < 150; ++n) {
     const std::string line = mutated(given_line(), random);
     const std::string train =
@@ -247,13 +252,8 @@ TEST(Decompile, MutatedScenariosComeBackByteForByte) {
     ++written;
     const BinarySet files = files_of(original, true);
     const tools::decompile::Result result = decompile(files);
-    ASSERT_TRUE(result.failure.empty()) << result.failure;
-    if (!result.exact()) {
-      EXPECT_EQ(original.status, 25) << "case " << n << ":\n"
-                                     << line << train << listed(result.unreproducible);
-      EXPECT_FALSE(result.unreproducible.empty());
-      continue;
-    }
+    ASSERT_TRUE(result.exact()) << "case " << n << " (status " << original.status << "):\n"
+                                << line << train << result.failure << listed(result.unreproducible);
     const compiler::CompileResult again =
         compile_texts(result.line_source, result.train_source, true);
     ASSERT_TRUE(again.writable()) << "case " << n;
@@ -262,10 +262,8 @@ TEST(Decompile, MutatedScenariosComeBackByteForByte) {
                 recompiled.service == files.service && recompiled.cells == files.cells)
         << "case " << n << ":\n"
         << line << train;
-    ++exact;
   }
   EXPECT_GT(written, 100);
-  std::printf("%d of %d mutated scenarios round-trip\n", exact, written);
 }
 
 BinarySet given_files() {

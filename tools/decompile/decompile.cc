@@ -170,6 +170,8 @@ Result decompile(const Request& request) {
 
   Notes notes;
   TrainChoices train_choices;
+  train_choices.stopped =
+      line_choices.stop == LineChoices::Stop::kNone && train_source_stopped(files);
   auto draft = [&](Notes& n) {
     return Drafts{render(recover_line_source(files, plan.curves, line_choices, n)),
                   render(recover_train_source(files, train_choices, n))};

@@ -69,7 +69,15 @@ struct TrainChoices {
   // Cells of kind 12 or 13 that the marker pass does not give: each becomes
   // an abbattimento entry.
   std::vector<int32_t> abbattimento_cells;
+  // The files show that the train source stopped the compile with a read
+  // failure: the profiles' last cells never filled, or a station record
+  // with some of its numbers and no platform. The source then ends with an
+  // entry that fails the same way, after the same numbers.
+  bool stopped = false;
 };
+
+// Whether the files show a train source that stopped the compile so.
+bool train_source_stopped(const model::Scenario& files);
 
 // The train source: the train settings, adhesion and speed profiles,
 // stations, slowdowns, signals and abbattimento cells of `files`.

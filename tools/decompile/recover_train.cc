@@ -10,18 +10,32 @@ int64_t point_position(int64_t cell) { return (cell - 1) * 50; }
 
 // A profile (speed, adhesion): one entry where the cells' value changes; the
 // cells before the first entry hold the value of none, 0.
+// A train source that stopped filled the cells only up to its last entry's
+// position (`stopped`); a last entry there fills the cells before it.
 Section profile(const model::Scenario& m, const char* header, const char* keyword,
-                uint8_t model::Cell::*field, int scale) {
+                uint8_t model::Cell::*field, int scale, bool stopped) {
   Section s{header, {}};
+  int32_t filled_to = m.cell_last - 3;
+  if (stopped) {
+    filled_to = -1;
+    for (int32_t i = 0; i <= m.cell_last; ++i)
+      if (m.cell(i).*field != 0) filled_to = i;
+  }
   int previous = 0;
-  for (int32_t i = 0; i <= m.cell_last - 3; ++i) {
+  for (int32_t i = 0; i <= filled_to; ++i) {
     const int value = m.cell(i).*field;
     if (value == previous) continue;
     s.entries.push_back({keyword, {number(int64_t{i} * 50), number(int64_t{value} * scale)}});
     previous = value;
   }
+  if (stopped && filled_to >= 0)
+    s.entries.push_back({keyword, {number((int64_t{filled_to} + 1) * 50), "0"}});
   return s;
 }
+
+// A station entry that failed after its first numbers: they are stored,
+// its platform was never made.
+bool partial_station(const model::ServiceRecord& r) { return r.start_m == 0 && r.end_m == 0; }
 
 bool holds_station(const model::ServiceRecord& r) {
   return r.kind || r.start_m || r.end_m || r.position_m || r.flag_a || r.word_a || r.word_b ||
@@ -125,6 +139,17 @@ Entry slowdown_entry(const model::Scenario& m, int32_t s) {
 
 }  // namespace
 
+bool train_source_stopped(const model::Scenario& m) {
+  const int stations = station_count(m);
+  if (stations > 0 && partial_station(m.service_table[static_cast<size_t>(stations)])) return true;
+  // The end of the pass fills both profiles up to the last three cells.
+  const int32_t last = m.cell_last - 3;
+  if (last < 1 || m.cell(last).speed_limit != 0 || m.cell(last).adhesion != 0) return false;
+  for (int32_t i = 0; i < last; ++i)
+    if (m.cell(i).speed_limit != 0 || m.cell(i).adhesion != 0) return true;
+  return false;
+}
+
 int station_count(const model::Scenario& m) {
   int count = 0;
   for (int r = 1; r < model::kFirstSignTextRecord; ++r)
@@ -151,10 +176,36 @@ SourceDraft recover_train_source(const model::Scenario& m, const TrainChoices& c
   clock.values.push_back(number(settings.word_e));
   draft.general.push_back(std::move(clock));
 
-  draft.sections.push_back(profile(m, "[aderenze]", "aderenza", &model::Cell::adhesion, 1));
-  draft.sections.push_back(profile(m, "[vel_limite]", "velocita", &model::Cell::speed_limit, 5));
+  const bool stopped = choices.stopped;
+  draft.sections.push_back(
+      profile(m, "[aderenze]", "aderenza", &model::Cell::adhesion, 1, stopped));
+  draft.sections.push_back(
+      profile(m, "[vel_limite]", "velocita", &model::Cell::speed_limit, 5, stopped));
   Section stations{"[stazioni]", {}};
-  for (int n = 1; n <= station_count(m); ++n)
+  int complete_stations = station_count(m);
+  // The entry that stops the compile: the station that failed after its
+  // stored numbers (its length 0 and then no number), or one with no number.
+  Entry stop{"stazione", {"x"}};
+  if (stopped && complete_stations > 0 &&
+      partial_station(t[static_cast<size_t>(complete_stations)])) {
+    const model::ServiceRecord& r = t[static_cast<size_t>(complete_stations)];
+    stop.values = {number(r.position_m),
+                   number(r.kind),
+                   "0",
+                   number(r.flag_a),
+                   number(r.byte_d),
+                   number(r.byte_c),
+                   number(r.word_a),
+                   number(r.word_b),
+                   number(r.byte_a),
+                   number(r.word_c),
+                   number(r.word_d),
+                   number(r.word_e),
+                   number(r.byte_b),
+                   "x"};
+    --complete_stations;
+  }
+  for (int n = 1; n <= complete_stations; ++n)
     stations.entries.push_back(station_entry(t[static_cast<size_t>(n)], n, notes));
   Section slowdowns{"[rallentamenti]", {}};
   Section signals{"[segnali]", {}};
@@ -184,6 +235,12 @@ SourceDraft recover_train_source(const model::Scenario& m, const TrainChoices& c
     draft.sections.push_back(std::move(stations));
     draft.sections.push_back(std::move(slowdowns));
     draft.sections.push_back(std::move(signals));
+  }
+  if (stopped) {
+    codes.entries.push_back(std::move(stop));
+    notes.add(
+        "the profiles' last cells are not filled: the train source stopped the compile "
+        "with a field that is no number (status 25), and its last entry does so again");
   }
   draft.sections.push_back(std::move(codes));
   draft.sections.push_back({"[fine]", {}});
