@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/decompile_checks.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/payload_checks.h"
 #include "fuzz/tool_checks.h"

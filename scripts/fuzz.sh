@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-targets=${TARGETS:-field_reader compile post_process decode plot plan lsp_messages payload render}
+targets=${TARGETS:-field_reader compile post_process decode plot plan lsp_messages payload render decompile}
 scripts/setup.sh fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DBUILD_TESTS=OFF -DBUILD_FUZZERS=ON >/dev/null
@@ -70,7 +70,7 @@ for target in $targets; do
   [ -d "fuzz/regressions/$target" ] && seeds+=("../fuzz/regressions/$target")
   # The source keywords help the targets that read sources.
   case $target in
-    field_reader | compile | render) dict=(-dict=../fuzz/keywords.dict) ;;
+    field_reader | compile | render | decompile) dict=(-dict=../fuzz/keywords.dict) ;;
     *) dict=() ;;
   esac
   echo "== ${target}_fuzz for ${seconds}s"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fuzz/decompile_checks.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/payload_checks.h"
 #include "fuzz/tool_checks.h"
@@ -39,6 +40,7 @@ TEST(FuzzInputs, Plot) { replay("plot", fuzz::check_plot); }
 TEST(FuzzInputs, Plan) { replay("plan", fuzz::check_plan); }
 TEST(FuzzInputs, Payload) { replay("payload", fuzz::check_payload); }
 TEST(FuzzInputs, Render) { replay("render", fuzz::check_render); }
+TEST(FuzzInputs, Decompile) { replay("decompile", fuzz::check_decompile); }
 TEST(FuzzInputs, LspMessages) { replay("lsp_messages", fuzz::check_lsp_messages); }
 
 }  // namespace

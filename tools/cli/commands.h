@@ -10,6 +10,7 @@ namespace tools {
 
 Subcommand add_check_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_decode_command(CLI::App& parent, const ToolContext& context);
+Subcommand add_decompile_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_explain_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_grammar_command(CLI::App& parent, const ToolContext& context);
 // What `scenarioc decode FILE [--json]` does once its command line is read.
