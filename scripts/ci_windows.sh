@@ -60,6 +60,10 @@ fi
 echo "== scenarioc lsp, the language server, answers initialize under Wine"
 scripts/lib/lsp_answers_initialize.sh "$root/cmake/wine_run.sh" "$root/build-win/tools/scenarioc.exe"
 
+echo "== scenarioc serve under Wine answers a request from Linux and follows a changed file"
+python3 tests/serve/answers_and_follows.py "$work/serve" "$root/build-win/tools/scenarioc.exe" \
+  "$root/cmake/wine_run.sh"
+
 echo "== the Linux installer, alone in an empty folder (reference)"
 linux_folder="$work/Linux àèìòù € Ω 日本"
 mkdir "$linux_folder"

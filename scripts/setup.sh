@@ -20,6 +20,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  libboost-dev  # Beast and Asio, header-only: the server of `scenarioc serve`
   strace
   neovim  # the language server against a real editor (tests/lsp_neovim.sh)
   chromium fonts-dejavu-core  # the route viewer's self-test (tests/route_viewer.sh)

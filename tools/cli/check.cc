@@ -1,6 +1,7 @@
 #include "tools/cli/check.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
@@ -158,18 +159,48 @@ job::FolderCompile check_scenario(platform::Env& env, const std::string& folder,
   return job::compile_folder(env, folder, scenario_name, train_number, options);
 }
 
-void write_diagnostics(std::ostream& out, const compiler::CompileResult& result) {
+namespace {
+
+// Renders each diagnostic the text shows, notes included, in order; returns
+// how many warnings were left out.
+size_t render_shown(
+    const compiler::CompileResult& result,
+    const std::function<void(const compiler::Diagnostic&, const std::string&)>& each) {
   ColumnCounter counter;
   ShownWarnings shown;
+  std::ostringstream block;
   for (const compiler::Diagnostic& d : result.diagnostics) {
     if (!shown.shows(d)) continue;
-    emit(out, show(result, d.at, counter), severity_of(d), d.message);
+    block.str("");
+    emit(block, show(result, d.at, counter), severity_of(d), d.message);
     for (const compiler::Note& note : d.notes)
-      emit(out, show(result, note.at, counter), "note", note.message);
+      emit(block, show(result, note.at, counter), "note", note.message);
+    each(d, block.str());
   }
-  if (const size_t left_out = shown.left_out())
-    out << "and " << with_thousands(left_out) << " more warning" << (left_out == 1 ? "" : "s")
-        << "\n";
+  return shown.left_out();
+}
+
+std::string more_warnings_text(size_t left_out) {
+  if (left_out == 0) return {};
+  return "and " + with_thousands(left_out) + " more warning" + (left_out == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void write_diagnostics(std::ostream& out, const compiler::CompileResult& result) {
+  const size_t left_out = render_shown(
+      result, [&](const compiler::Diagnostic&, const std::string& text) { out << text; });
+  if (left_out) out << more_warnings_text(left_out) << "\n";
+}
+
+DiagnosticBlocks diagnostic_blocks(const compiler::CompileResult& result) {
+  DiagnosticBlocks out;
+  const size_t left_out =
+      render_shown(result, [&](const compiler::Diagnostic& d, const std::string& text) {
+        out.blocks.push_back({&d, text});
+      });
+  out.more = more_warnings_text(left_out);
+  return out;
 }
 
 std::string diagnostics_text(const compiler::CompileResult& result) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "compiler/compile.h"
 #include "job/sources.h"
@@ -28,6 +29,19 @@ job::FolderCompile check_scenario(platform::Env& env, const std::string& folder,
 // `out` as it is made.
 void write_diagnostics(std::ostream& out, const compiler::CompileResult& result);
 std::string diagnostics_text(const compiler::CompileResult& result);
+
+// The same text, one block for each diagnostic shown (its notes included),
+// with the diagnostic it renders; and "and 7,950 more warnings" when some
+// are left out, else empty.
+struct DiagnosticBlock {
+  const compiler::Diagnostic* diagnostic;
+  std::string text;
+};
+struct DiagnosticBlocks {
+  std::vector<DiagnosticBlock> blocks;
+  std::string more;
+};
+DiagnosticBlocks diagnostic_blocks(const compiler::CompileResult& result);
 
 // The diagnostics, then "no fault (status 0)" when there is no fault, then
 // the summary.

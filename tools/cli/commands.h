@@ -16,6 +16,7 @@ Subcommand add_grammar_command(CLI::App& parent, const ToolContext& context);
 // What `scenarioc decode FILE [--json]` does once its command line is read.
 int decode_file(const std::string& file, bool json, const ToolContext& context);
 Subcommand add_plot_command(CLI::App& parent, const ToolContext& context);
+Subcommand add_serve_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_sources_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_lsp_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_pack_command(CLI::App& parent, const ToolContext& context);

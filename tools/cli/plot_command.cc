@@ -5,11 +5,11 @@
 #include <ostream>
 
 #include "model/file_names.h"
+#include "tools/cli/binary_model.h"
 #include "tools/cli/check.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/scenario_options.h"
-#include "tools/decode/binary_readers.h"
 #include "tools/plot/plot.h"
 
 namespace tools {
@@ -18,10 +18,9 @@ namespace {
 constexpr char kFooter[] =
     "Draws the plan of the line, turned to run across the page, with its end, tunnels, name\n"
     "boards and their texts, signals and stations (filled: stop, hollow: pass-through); under it,\n"
-    "on one distance axis, the curves (side and class), the gradient and speed limit profiles "
-    "with\n"
-    "their values, the tunnels, boards, signals, slowdowns and markers, and the station\n"
-    "platforms; and a legend.\n"
+    "on one distance axis, the curves (side and class), the height of the line (from the\n"
+    "gradients, 0 at its start), the gradient and speed limit profiles with their values, the\n"
+    "tunnels, boards, signals, slowdowns and markers, and the station platforms; and a legend.\n"
     "\n"
     "The extension of FILE chooses the output: FILE.svg is one static SVG picture; FILE.html is\n"
     "the route viewer, one self-contained page a browser opens from disk, with zoom and pan\n"
@@ -38,7 +37,9 @@ constexpr char kFooter[] =
     "shows the scenario as far as it was read, and a note on stderr says so); 2 bad usage,\n"
     "sources that would end the compile with \" Errore n. \", a binary file that is missing or\n"
     "malformed, an output name that ends in neither .svg nor .html, or an output file that\n"
-    "cannot be written.";
+    "cannot be written.\n"
+    "\n"
+    "'scenarioc serve FOLDER' shows the same route viewer live, redrawn after every save.";
 
 enum class Output { kSvg, kHtml, kUnknown };
 
@@ -62,35 +63,6 @@ struct PlotArgs {
   std::string output;
 };
 
-// The model from the binary files of the folder.
-std::string load_binaries(platform::Env& env, const ScenarioArgs& args, model::Scenario* m) {
-  m->scenario_name = args.scenario;
-  m->train_number = args.train;
-  std::string bytes, problem;
-  const std::string geometry = model::file_path(args.folder, model::FileKind::kLineGeometry, *m);
-  // Only regular files of a size their kind can have are read.
-  platform::FileFound found = platform::FileFound::kNothing;
-  if (platform::Status s = env.find_file(geometry, &found)) return s->message();
-  if (found == platform::FileFound::kRegularFile) {
-    if (platform::Status s =
-            env.read_regular_file(geometry, largest_file(BinaryKind::kLineGeometry), &bytes))
-      return s->message();
-    if (!(problem = read_line_geometry(bytes, &m->line_table)).empty())
-      return geometry + ": " + problem;
-  }
-  const std::string service = model::file_path(args.folder, model::FileKind::kService, *m);
-  if (platform::Status s =
-          env.read_regular_file(service, largest_file(BinaryKind::kService), &bytes))
-    return s->message();
-  if (!(problem = read_service(bytes, &m->service_table)).empty()) return service + ": " + problem;
-  const std::string cells = model::file_path(args.folder, model::FileKind::kCells, *m);
-  if (platform::Status s = env.read_regular_file(cells, largest_file(BinaryKind::kCells), &bytes))
-    return s->message();
-  if (!(problem = read_cells(bytes, &m->cell_track)).empty()) return cells + ": " + problem;
-  m->cell_last = static_cast<int32_t>(m->cell_track.size()) - 1;
-  return {};
-}
-
 int run_plot(PlotArgs args, const ToolContext& context) {
   auto fail = [&](const std::string& why) {
     context.err << "scenarioc: " << why << std::endl;
@@ -112,8 +84,8 @@ int run_plot(PlotArgs args, const ToolContext& context) {
     platform::FileFound found = platform::FileFound::kNothing;
     if (platform::Status status =
             context.env.find_file(model::file_path(args.scenario.folder, source,
-                                                       args.scenario.scenario, args.scenario.train),
-                                      &found))
+                                                   args.scenario.scenario, args.scenario.train),
+                                  &found))
       return fail(status->message());
     both_sources &= found == platform::FileFound::kRegularFile;
   }
@@ -131,7 +103,7 @@ int run_plot(PlotArgs args, const ToolContext& context) {
       context.err << "scenarioc: note: the sources compile with status " << compiled.status
                   << "; run 'scenarioc check' for where" << std::endl;
     compiled_result = std::move(compiled);
-  } else if (std::string problem = load_binaries(context.env, args.scenario, &m);
+  } else if (std::string problem = load_binary_files(context.env, args.scenario, &m);
              !problem.empty()) {
     return fail(problem);
   }

@@ -1,21 +1,16 @@
 (function () {
   'use strict';
-  var svg = document.getElementById('route');
-  var ns = svg.namespaceURI;
-  var left = +svg.dataset.left, right = +svg.dataset.right, width = right - left;
-  var whole = +svg.dataset.metres, limit = Math.max(+svg.dataset.trackMetres, whole);
-  var clip = document.querySelector('#along-clip rect');
-  var top = +clip.getAttribute('y'), bottom = top + +clip.getAttribute('height');
-  var v0 = 0, v1 = whole;
-  var moving = Array.prototype.slice.call(svg.querySelectorAll('[data-m0]'));
-  moving.forEach(function (el) {
-    if (el.tagName === 'rect' && !el.hasAttribute('data-m1')) el.dataset.w = el.getAttribute('width');
-  });
-  var profiles = svg.querySelectorAll('polyline.profile');
-  var valueGroups = svg.querySelectorAll('g[id$="-values"]');
-  var axis = document.getElementById('distance-axis');
-  var viewText = document.getElementById('view');
   var tip = document.getElementById('tip');
+  var viewText = document.getElementById('view');
+
+  // One viewer per page. attach() takes a plot's <svg>: the page written by
+  // `plot` attaches its one picture; the live page attaches each new picture
+  // in turn, keeping the stretch in view and the object under the pointer.
+  var svg = null, ns = '', left = 0, right = 0, width = 1, whole = 1, limit = 1;
+  var top = 0, bottom = 0, v0 = 0, v1 = 1;
+  var moving = [], profiles = [], valueGroups = [], axis = null;
+  var highlight = null, planPoints = [];
+  var drag = null, pointer = null, hovered = null;
 
   function x(m) { return left + (m - v0) / (v1 - v0) * width; }
   function km(m) { return +(m / 1000).toFixed(3) + ' km'; }
@@ -43,8 +38,6 @@
 
   // The plan's points stand every 25 m up to the line's end; the stretch in
   // view is laid over them, and hidden when the whole line is shown.
-  var plan = document.getElementById('plan'), highlight = document.getElementById('plan-view');
-  var planPoints = plan ? plan.getAttribute('points').split(' ') : [];
   function planView() {
     if (!highlight) return;
     var last = +highlight.dataset.last, shown = [];
@@ -95,6 +88,7 @@
   }
 
   function show(from, to) {
+    if (!svg) return;
     var span = Math.min(Math.max(to - from, 100), limit);
     from = Math.min(Math.max(from, 0), limit - span);
     v0 = from; v1 = from + span;
@@ -105,6 +99,8 @@
     var f = (px - left) / width, m = v0 + f * (v1 - v0), span = (v1 - v0) * factor;
     show(m - f * span, m - f * span + span);
   }
+  // About two kilometres around `metre`.
+  function openAt(metre) { show(metre - 1000, metre + 1000); }
   function point(event) {
     var p = svg.createSVGPoint();
     p.x = event.clientX; p.y = event.clientY;
@@ -112,49 +108,119 @@
   }
   function onTracks(p) { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 
-  svg.addEventListener('wheel', function (event) {
-    var p = point(event);
-    if (!onTracks(p)) return;
-    event.preventDefault();
-    zoomAt(p.x, event.deltaY > 0 ? 1.25 : 0.8);
-  }, { passive: false });
-  var drag = null;
-  svg.addEventListener('mousedown', function (event) {
-    var p = point(event);
-    if (onTracks(p)) drag = { x: p.x, v0: v0, v1: v1 };
-  });
+  // What the box shows for an object: its hover text, and for a stretch of
+  // the height profile the height at the metre under the pointer.
+  function info(el, cx, cy) {
+    var text = el.dataset.info;
+    if (el.dataset.h0 !== undefined) {
+      var m0 = +el.dataset.m0, m1 = +el.dataset.m1;
+      var m = Math.min(Math.max(v0 + (point({ clientX: cx, clientY: cy }).x - left) / width * (v1 - v0), m0), m1);
+      var h = +el.dataset.h0 + (+el.dataset.h1 - +el.dataset.h0) * (m - m0) / (m1 - m0);
+      text = 'height at ' + Math.round(m) + ' m: ' + h.toFixed(1) + ' m\n' + text;
+    }
+    return text;
+  }
+  // An object by what it is: its track, its kind and its metre, so that the
+  // same object is found again in a new picture.
+  function keyOf(el) {
+    var group = el.parentNode.closest('[id]');
+    return (group ? group.id : '') + '|' + el.getAttribute('class') + '|' + el.dataset.m0;
+  }
+  function hover(target, cx, cy) {
+    var el = target && target.closest ? target.closest('[data-info]') : null;
+    hovered = el ? keyOf(el) : null;
+    if (!el) { tip.hidden = true; return; }
+    tip.textContent = info(el, cx, cy);
+    tip.hidden = false;
+    tip.style.left = Math.min(cx + 14, window.innerWidth - tip.offsetWidth - 4) + 'px';
+    tip.style.top = Math.min(cy + 14, window.innerHeight - tip.offsetHeight - 4) + 'px';
+  }
+
+  function attach(newSvg, keepView) {
+    svg = newSvg;
+    ns = svg.namespaceURI;
+    left = +svg.dataset.left; right = +svg.dataset.right; width = right - left;
+    whole = +svg.dataset.metres; limit = Math.max(+svg.dataset.trackMetres, whole);
+    var clip = svg.querySelector('#along-clip rect');
+    top = +clip.getAttribute('y'); bottom = top + +clip.getAttribute('height');
+    moving = Array.prototype.slice.call(svg.querySelectorAll('[data-m0]'));
+    moving.forEach(function (el) {
+      if (el.tagName === 'rect' && !el.hasAttribute('data-m1')) el.dataset.w = el.getAttribute('width');
+    });
+    profiles = Array.prototype.slice.call(svg.querySelectorAll('polyline.profile'));
+    valueGroups = Array.prototype.slice.call(svg.querySelectorAll('g[id$="-values"]'));
+    axis = svg.querySelector('#distance-axis');
+    var plan = svg.querySelector('#plan');
+    highlight = svg.querySelector('#plan-view');
+    planPoints = plan ? plan.getAttribute('points').split(' ') : [];
+    // The hover texts leave their <title> for a box that shows at once.
+    svg.querySelectorAll('title').forEach(function (t) {
+      t.parentNode.dataset.info = t.textContent;
+      t.remove();
+    });
+    svg.addEventListener('wheel', function (event) {
+      var p = point(event);
+      if (!onTracks(p)) return;
+      event.preventDefault();
+      zoomAt(p.x, event.deltaY > 0 ? 1.25 : 0.8);
+    }, { passive: false });
+    svg.addEventListener('mousedown', function (event) {
+      var p = point(event);
+      if (onTracks(p)) drag = { x: p.x, v0: v0, v1: v1 };
+    });
+    svg.addEventListener('dblclick', function () { show(0, whole); });
+    svg.addEventListener('mouseleave', function () { tip.hidden = true; pointer = null; });
+    if (keepView && v1 > v0) show(v0, v1); else show(0, whole);
+    // The object hovered before is hovered again, where it now stands; when
+    // it is gone, whatever is under the pointer.
+    if (pointer) {
+      var wanted = hovered, same = wanted && Array.prototype.filter.call(
+          svg.querySelectorAll('[data-info]'), function (el) { return keyOf(el) === wanted; })[0];
+      hover(same || document.elementFromPoint(pointer.x, pointer.y), pointer.x, pointer.y);
+    }
+  }
+
   window.addEventListener('mousemove', function (event) {
+    if (svg && svg.contains(event.target)) {
+      pointer = { x: event.clientX, y: event.clientY };
+      hover(event.target, event.clientX, event.clientY);
+    }
     if (!drag) return;
     var dm = (point(event).x - drag.x) / width * (drag.v1 - drag.v0);
     show(drag.v0 - dm, drag.v1 - dm);
   });
   window.addEventListener('mouseup', function () { drag = null; });
-  svg.addEventListener('dblclick', function () { show(0, whole); });
   document.getElementById('zoom-in').addEventListener('click', function () { zoomAt(left + width / 2, 0.5); });
   document.getElementById('zoom-out').addEventListener('click', function () { zoomAt(left + width / 2, 2); });
   document.getElementById('whole').addEventListener('click', function () { show(0, whole); });
 
-  // The hover texts leave their <title> for a box that shows at once.
-  svg.querySelectorAll('title').forEach(function (t) {
-    t.parentNode.dataset.info = t.textContent;
-    t.remove();
-  });
-  function hover(target, cx, cy) {
-    var el = target && target.closest ? target.closest('[data-info]') : null;
-    if (!el) { tip.hidden = true; return; }
-    tip.textContent = el.dataset.info;
-    tip.hidden = false;
-    tip.style.left = Math.min(cx + 14, window.innerWidth - tip.offsetWidth - 4) + 'px';
-    tip.style.top = Math.min(cy + 14, window.innerHeight - tip.offsetHeight - 4) + 'px';
+  // "#m=12345" opens the page around metre 12,345.
+  function hashMetre() {
+    var found = /^#m=(\d+)$/.exec(location.hash);
+    return found ? +found[1] : null;
   }
-  svg.addEventListener('mousemove', function (event) { hover(event.target, event.clientX, event.clientY); });
-  svg.addEventListener('mouseleave', function () { tip.hidden = true; });
+  window.addEventListener('hashchange', function () {
+    var m = hashMetre();
+    if (m !== null) openAt(m);
+  });
 
-  place();
+  window.routeViewer = {
+    attach: function (newSvg, keepView) {
+      var first = !svg;
+      attach(newSvg, keepView);
+      if (first && hashMetre() !== null) openAt(hashMetre());
+    },
+    openAt: openAt,
+    view: function () { return { from: v0, to: v1 }; },
+    metreX: function (m) { return x(m); }
+  };
+
+  var route = document.getElementById('route');
+  if (route) window.routeViewer.attach(route, false);
   // "#selftest" drives the viewer once, for the browser check: zoom into the
   // middle, pan, and hover the first signal in view; the stretch in view must
   // show on the plan. The outcome lands on <body>.
-  if (location.hash === '#selftest') {
+  if (route && location.hash === '#selftest') {
     zoomAt(left + width / 2, 0.25);
     var before = v0;
     show(v0 + 1000, v1 + 1000);

@@ -17,6 +17,7 @@ inline constexpr char kStation[] = "#15c";
 inline constexpr char kCurveLeft[] = "#36c";
 inline constexpr char kCurveRight[] = "#e63";
 inline constexpr char kGradient[] = "#070";
+inline constexpr char kHeight[] = "#5a3";
 inline constexpr char kSpeed[] = "#d60";
 inline constexpr char kPermittedSpeed[] = "#c0c";
 inline constexpr char kSlowdown[] = "#c0c";

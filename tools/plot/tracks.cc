@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/present/record.h"
 #include "tools/plot/curves.h"
+#include "tools/plot/height_profile.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/speed_profile.h"
 #include "tools/plot/style.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
@@ -202,11 +203,59 @@ double draw_curve_band(Page& page, const model::Scenario& m, const Hover& hover,
   return kTitleRoom + kBandHeight + kGap;
 }
 
+double draw_height(Page& page, const model::Scenario& m, const Hover& hover, const Axis& axis,
+                   double top) {
+  top += kTitleRoom;
+  frame(page, top, kTrackHeight, "Height (m from the start, from the gradients)", "height");
+  const size_t cells = shown_cells(m, axis);
+  const std::vector<double> heights = line_heights(m.cell_track);
+  double lo = 0, hi = 0;
+  for (size_t i = 0; i <= cells; ++i) lo = std::min(lo, heights[i]), hi = std::max(hi, heights[i]);
+  if (hi - lo < 1) hi = lo + 1;
+  auto y = [&](double h) {
+    return top + kTrackHeight - 8 - (h - lo) * (kTrackHeight - 20) / (hi - lo);
+  };
+  char label[32];
+  std::snprintf(label, sizeof label, "%.1f m", hi);
+  page.add(text(kWidth - kMargin + 4, y(hi) + 4, label, "scale"));
+  std::snprintf(label, sizeof label, "%.1f m", lo);
+  page.add(text(kWidth - kMargin + 4, y(lo) + 4, label, "scale"));
+  // Drawn once on the base axis, a point at each change of gradient; the
+  // viewer scales it.
+  std::string path = "<g" + std::string(kClip) +
+                     "><polyline id=\"height\" class=\"profile\" fill=\"none\" stroke=\"" +
+                     style::kHeight +
+                     "\" stroke-width=\"1.5\" vector-effect=\"non-scaling-stroke\" points=\"" +
+                     num(axis.x(0)) + "," + num(y(heights[0]));
+  std::string areas = "<g id=\"height-steps\"" + std::string(kClip) + ">";
+  for (size_t i = 0; i < cells;) {
+    const int g = gradient_per_mille(m.cell_track[i]);
+    size_t j = i;
+    while (j + 1 < cells && gradient_per_mille(m.cell_track[j + 1]) == g) ++j;
+    const double m0 = i * 50.0, m1 = (j + 1) * 50.0;
+    path += " " + num(axis.x(m1)) + "," + num(y(heights[j + 1]));
+    char range[96];
+    std::snprintf(range, sizeof range, "height %.1f to %.1f m, gradient %d per mille, ", heights[i],
+                  heights[j + 1], g);
+    // The viewer reads the height at the pointer's metre from the two ends,
+    // given to the centimetre: every boundary's height is a whole 5 cm.
+    char ends[64];
+    std::snprintf(ends, sizeof ends, " data-h0=\"%.2f\" data-h1=\"%.2f\"", heights[i],
+                  heights[j + 1]);
+    areas += span_rect(axis, m0, m1, top, kTrackHeight, "step", "white",
+                       hover.stretch(EntryKind::kGradient, m0, 50, range + metres_text(m0, m1)),
+                       std::string(" fill-opacity=\"0\"") + ends);
+    i = j + 1;
+  }
+  page.add(path + "\"/></g>");
+  page.add(areas + "</g>");
+  return kTitleRoom + kTrackHeight + kGap;
+}
+
 double draw_gradient(Page& page, const model::Scenario& m, const Hover& hover, const Axis& axis,
                      double top) {
   std::vector<int> gradients(m.cell_track.size());
-  for (size_t i = 0; i < gradients.size(); ++i)
-    gradients[i] = m.cell_track[i].gradient == 0 ? 0 : m.cell_track[i].gradient - 100;
+  for (size_t i = 0; i < gradients.size(); ++i) gradients[i] = gradient_per_mille(m.cell_track[i]);
   return step_profile(page, m, hover, axis, top, "gradient", "Gradient (per mille)", "per mille",
                       EntryKind::kGradient, gradients, style::kGradient);
 }
@@ -330,10 +379,10 @@ double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, c
     if (present::record_use(s) != present::RecordUse::kStation) continue;
     const double m0 = std::max(s.start_m, 0), m1 = std::max<double>(s.end_m, m0);
     const bool stop = style::stops(s);
-    const std::string what = std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
-                                              : "station (pass-through) ") +
-                             s.text + " at " + station_place(m, r) + ", platform " +
-                             metres_text(m0, m1);
+    const std::string what =
+        std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
+                         : "station (pass-through) ") +
+        s.text + " at " + station_place(m, r) + ", platform " + metres_text(m0, m1);
     page.add(span_rect(axis, m0, m1, top + 6, 10,
                        std::string("platform ") + (stop ? "stop" : "pass"),
                        stop ? style::kStation : "white", hover.record(r, what),

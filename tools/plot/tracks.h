@@ -1,5 +1,5 @@
 // The tracks under the plan, all on one distance axis: the curve band, the
-// gradient and speed profiles, the features (tunnels, boards, signals,
+// height, gradient and speed profiles, the features (tunnels, boards, signals,
 // slowdowns and markers) and the station platforms. Every element that sits
 // at a distance carries it (data-m0, data-m1), so that the page's viewer can
 // zoom and pan along the kilometres.
@@ -18,6 +18,8 @@ constexpr double kBandHeight = 44;
 // included.
 double draw_curve_band(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
                        const plot_draw::Axis& axis, double top);
+double draw_height(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
+                   const plot_draw::Axis& axis, double top);
 double draw_gradient(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
                      const plot_draw::Axis& axis, double top);
 double draw_speed(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
