@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@
 #include "tools/serve/request_policy.h"
 #include "tools/serve/watch.h"
 #include "writers/writers.h"
+
+namespace tools::serve {
+// Decisions by name in a failure's message.
+void PrintTo(WatchDecision d, std::ostream* out) {
+  constexpr const char* kNames[] = {"nothing", "wait", "reload", "missing"};
+  *out << kNames[static_cast<int>(d)];
+}
+}  // namespace tools::serve
 
 namespace {
 

@@ -106,6 +106,17 @@ def main():
               "the wheel zooms in (%s)" % view)
         browser.evaluate("routeViewer.openAt(27000)")
         view = browser.evaluate(VIEW)
+        # The height profile gives the height at the metre under the pointer.
+        hx, hy = centre_of(browser, "#height-frame")
+        browser.move(hx, hy)
+        height = browser.evaluate(TIP)
+        # Around metre 27000, and between the heights at the stretch's ends.
+        check(browser.evaluate("""(function (t) {
+  var f = /^height at (\\d+) m: (-?[\\d.]+) m\\nheight (-?[\\d.]+) to (-?[\\d.]+) m, gradient -?\\d+ per mille/
+      .exec(t);
+  return !!f && Math.abs(f[1] - 27000) < 50 && /_linea\\.txt:\\d+/.test(t) &&
+      +f[2] >= Math.min(f[3], f[4]) && +f[2] <= Math.max(f[3], f[4]); })(%s)""" % TIP),
+              "hovering the height profile gives the height at that metre (%r)" % height[:60])
         px, py = centre_of(browser, "#stations .platform:nth-of-type(7)")
         browser.move(px, py)
         hovered = browser.evaluate(TIP)
