@@ -52,25 +52,55 @@ TEST(ServeWatch, DecidesFromWhatIsShownThePreviousLookAndThisOne) {
   const FileState optional_gone{false, 0, 0, true};
   const FileState optional_there{true, 10, 1, true};
   const DecisionCase cases[] = {
-      {"nothing changed", {kSaved, kSaved}, {kSaved, kSaved}, {kSaved, kSaved},
+      {"nothing changed",
+       {kSaved, kSaved},
+       {kSaved, kSaved},
+       {kSaved, kSaved},
        WatchDecision::kNothing},
-      {"changed since the last look", {kSaved, kSaved}, {kSaved, kSaved}, {kSaved, kEdited},
+      {"changed since the last look",
+       {kSaved, kSaved},
+       {kSaved, kSaved},
+       {kSaved, kEdited},
        WatchDecision::kWait},
-      {"changed and stood still for a poll", {kSaved, kSaved}, {kSaved, kEdited},
-       {kSaved, kEdited}, WatchDecision::kReload},
-      {"still being written", {kSaved, kSaved}, {kSaved, kHalfWritten}, {kSaved, kEdited},
-       WatchDecision::kWait},
-      {"deleted just now", {kSaved, kSaved}, {kSaved, kSaved}, {kSaved, kGone},
-       WatchDecision::kWait},
-      {"deleted and still gone", {kSaved, kSaved}, {kSaved, kGone}, {kSaved, kGone},
-       WatchDecision::kMissing},
-      {"gone, and already shown so", {kSaved, kGone}, {kSaved, kGone}, {kSaved, kGone},
-       WatchDecision::kNothing},
-      {"back after it was gone", {kSaved, kGone}, {kSaved, kEdited}, {kSaved, kEdited},
+      {"changed and stood still for a poll",
+       {kSaved, kSaved},
+       {kSaved, kEdited},
+       {kSaved, kEdited},
        WatchDecision::kReload},
-      {"an optional file gone is no missing scenario", {optional_there, kSaved},
-       {optional_gone, kSaved}, {optional_gone, kSaved}, WatchDecision::kReload},
-      {"both gone at once", {kSaved, kSaved}, {kGone, kGone}, {kGone, kGone},
+      {"still being written",
+       {kSaved, kSaved},
+       {kSaved, kHalfWritten},
+       {kSaved, kEdited},
+       WatchDecision::kWait},
+      {"deleted just now",
+       {kSaved, kSaved},
+       {kSaved, kSaved},
+       {kSaved, kGone},
+       WatchDecision::kWait},
+      {"deleted and still gone",
+       {kSaved, kSaved},
+       {kSaved, kGone},
+       {kSaved, kGone},
+       WatchDecision::kMissing},
+      {"gone, and already shown so",
+       {kSaved, kGone},
+       {kSaved, kGone},
+       {kSaved, kGone},
+       WatchDecision::kNothing},
+      {"back after it was gone",
+       {kSaved, kGone},
+       {kSaved, kEdited},
+       {kSaved, kEdited},
+       WatchDecision::kReload},
+      {"an optional file gone is no missing scenario",
+       {optional_there, kSaved},
+       {optional_gone, kSaved},
+       {optional_gone, kSaved},
+       WatchDecision::kReload},
+      {"both gone at once",
+       {kSaved, kSaved},
+       {kGone, kGone},
+       {kGone, kGone},
        WatchDecision::kMissing},
   };
   for (const DecisionCase& c : cases)
@@ -97,24 +127,25 @@ TEST(ServeWatch, EachWayOfSavingIsReadOnceWholeAndAVanishedFileIsToldMissing) {
   using D = WatchDecision;
   // In place, in two writes seen half-way: read once, when it stands still.
   EXPECT_EQ(follow({{kSaved}, {kHalfWritten}, {kEdited}, {kEdited}, {kEdited}}),
-               std::vector<D>{D::kReload});
+            std::vector<D>{D::kReload});
   // Deleted and created between two looks, or seen gone for one look only:
   // never told missing.
   EXPECT_EQ(follow({{kSaved}, {kEdited}, {kEdited}}), std::vector<D>{D::kReload});
   EXPECT_EQ(follow({{kSaved}, {kGone}, {renamed_over}, {renamed_over}}),
-               std::vector<D>{D::kReload});
+            std::vector<D>{D::kReload});
   // A write that pauses for a whole poll is read half-way, then again.
   EXPECT_EQ(follow({{kSaved}, {kHalfWritten}, {kHalfWritten}, {kEdited}, {kEdited}}),
-               (std::vector<D>{D::kReload, D::kReload}));
+            (std::vector<D>{D::kReload, D::kReload}));
   // Gone for good, then back.
   EXPECT_EQ(follow({{kSaved}, {kGone}, {kGone}, {kGone}, {kEdited}, {kEdited}}),
-               (std::vector<D>{D::kMissing, D::kReload}));
+            (std::vector<D>{D::kMissing, D::kReload}));
 }
 
 TEST(ServeWatch, LooksSeeAWriteARenameOverAndADeletion) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("serve_watch_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("serve_watch_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string file = (folder / "a.txt").string();
@@ -194,7 +225,8 @@ compiler::CompileResult compile_train(const std::vector<std::string>& train) {
   const std::vector<std::string> line(writers::line_source_lines().begin(),
                                       writers::line_source_lines().end());
   sources.line = compiler::text_source(testing_support::source_text(line), FileKind::kLineSource);
-  sources.train = compiler::text_source(testing_support::source_text(train), FileKind::kTrainSource);
+  sources.train =
+      compiler::text_source(testing_support::source_text(train), FileKind::kTrainSource);
   return compiler::compile_sources(std::move(sources), {.every_fault = true});
 }
 
@@ -232,12 +264,13 @@ TEST(ServeState, AFaultyScenarioCarriesEachFaultAsCheckGivesItWithItsMetre) {
   // check's own text, block by block, nothing added or lost: the caret under
   // the position field, the note naming the first signal.
   const std::string source_line = train[static_cast<size_t>(line - 1)];
-  EXPECT_EQ(first["text"],
-            "f/train.txt:" + std::to_string(line) +
-                ":13: error: a signal stands on a cell that is already taken (status 16, at 1500 m)\n" +
-                source_line + "\n" + std::string(12, ' ') + "^\nf/train.txt:" +
-                std::to_string(line_of(train, "segnale,    1500,")) +
-                ":1: note: cell 31 is taken by the signal at 1500 m\n" + source_line + "\n^\n");
+  EXPECT_EQ(
+      first["text"],
+      "f/train.txt:" + std::to_string(line) +
+          ":13: error: a signal stands on a cell that is already taken (status 16, at 1500 m)\n" +
+          source_line + "\n" + std::string(12, ' ') +
+          "^\nf/train.txt:" + std::to_string(line_of(train, "segnale,    1500,")) +
+          ":1: note: cell 31 is taken by the signal at 1500 m\n" + source_line + "\n^\n");
   std::string all;
   for (const nlohmann::json& d : state["diagnostics"]) all += d["text"].get<std::string>();
   EXPECT_EQ(all, tools::diagnostics_text(compiled));
@@ -257,11 +290,11 @@ TEST(ServeState, AFaultInTheGeneralPartHasNoMetreAndASourceThatEndsEarlyNoPictur
   sources.train_number = writers::kTrainNumber;
   sources.line_source_path = "f/line.txt";
   sources.train_source_path = "f/train.txt";
-  sources.line = compiler::text_source(
-      testing_support::source_text(testing_support::replacing(line, "lunghezza percorso",
-                                                               "lunghezza percorso, x")),
-      FileKind::kLineSource);
-  const compiler::CompileResult early = compiler::compile_sources(std::move(sources), {.every_fault = true});
+  sources.line = compiler::text_source(testing_support::source_text(testing_support::replacing(
+                                           line, "lunghezza percorso", "lunghezza percorso, x")),
+                                       FileKind::kLineSource);
+  const compiler::CompileResult early =
+      compiler::compile_sources(std::move(sources), {.every_fault = true});
   ASSERT_TRUE(early.ended_early);
   const nlohmann::json state = tools::state_from_sources("T", early);
   EXPECT_TRUE(state["svg"].is_null());
@@ -301,8 +334,8 @@ TEST_F(ServeBinary, AScenarioReadFromTheBinaryFilesIsDrawnWithoutFaults) {
       << problem;
   const nlohmann::json missing = tools::state_missing("T", {path(FileKind::kCells)});
   EXPECT_TRUE(missing["svg"].is_null());
-  EXPECT_EQ(missing["problem"], "Missing: " + path(FileKind::kCells) +
-                                    ". The page follows as soon as it is back.");
+  EXPECT_EQ(missing["problem"],
+            "Missing: " + path(FileKind::kCells) + ". The page follows as soon as it is back.");
 }
 
 }  // namespace
