@@ -1,5 +1,7 @@
 // The height of the line, integrated from its gradients, and its track in
 // the plot.
+#include "tools/plot/height_profile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "compiler/compile.h"
 #include "tests/support/mini_xml.h"
 #include "tests/support/scenario_sources.h"
-#include "tools/plot/height_profile.h"
 #include "tools/plot/plot.h"
 #include "writers/writers.h"
 
@@ -50,7 +51,8 @@ TEST(HeightProfile, TheTrackShowsEachStretchWithItsEntry) {
                                       writers::line_source_lines().end());
   const std::vector<std::string> train(writers::train_source_lines().begin(),
                                        writers::train_source_lines().end());
-  sources.line = compiler::text_source(testing_support::source_text(line), model::FileKind::kLineSource);
+  sources.line =
+      compiler::text_source(testing_support::source_text(line), model::FileKind::kLineSource);
   sources.train =
       compiler::text_source(testing_support::source_text(train), model::FileKind::kTrainSource);
   const compiler::CompileResult compiled = compiler::compile_sources(std::move(sources));

@@ -100,9 +100,7 @@ int run_serve(ServeArgs args, const ToolContext& context) {
       if (std::string problem = serve::open_in_browser(url); !problem.empty())
         context.err << "scenarioc: " << problem << "; open " << url << " yourself" << std::endl;
   };
-  options.log = [&](const std::string& what) {
-    context.err << "scenarioc: " << what << std::endl;
-  };
+  options.log = [&](const std::string& what) { context.err << "scenarioc: " << what << std::endl; };
   if (std::string problem = serve::run_server(std::move(options)); !problem.empty())
     return fail(problem);
   return kExitOk;

@@ -7,9 +7,9 @@ namespace tools {
 namespace {
 
 nlohmann::json empty_state(const std::string& title, const char* from) {
-  return {{"title", title},         {"from", from},          {"svg", nullptr},
-          {"status", nullptr},      {"summary", ""},         {"diagnostics", nlohmann::json::array()},
-          {"more", nullptr},        {"problem", nullptr}};
+  return {{"title", title},    {"from", from},      {"svg", nullptr},
+          {"status", nullptr}, {"summary", ""},     {"diagnostics", nlohmann::json::array()},
+          {"more", nullptr},   {"problem", nullptr}};
 }
 
 // The last line of an entry: that of its last field, or of its keyword.

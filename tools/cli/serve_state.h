@@ -22,7 +22,8 @@
 
 namespace tools {
 
-nlohmann::json state_from_sources(const std::string& title, const compiler::CompileResult& compiled);
+nlohmann::json state_from_sources(const std::string& title,
+                                  const compiler::CompileResult& compiled);
 nlohmann::json state_from_binary_files(const std::string& title, const model::Scenario& m);
 // `files` are the paths of the missing files.
 nlohmann::json state_missing(const std::string& title, const std::vector<std::string>& files);

@@ -1,11 +1,12 @@
 #include "tools/serve/open_browser.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <spawn.h>
 #include <sys/wait.h>
+
 #include <cerrno>
 #include <cstring>
 extern char** environ;
@@ -19,7 +20,8 @@ std::string open_in_browser(const std::string& url) {
   const std::wstring wide(url.begin(), url.end());
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) return "the default browser could not be started (error " + std::to_string(result) + ")";
+  if (result <= 32)
+    return "the default browser could not be started (error " + std::to_string(result) + ")";
   return {};
 #else
   // xdg-open hands the URL to the desktop's browser and returns; no shell
@@ -32,8 +34,7 @@ std::string open_in_browser(const std::string& url) {
     return std::string("xdg-open could not be started: ") + std::strerror(error);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "xdg-open could not open the browser";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "xdg-open could not open the browser";
   return {};
 #endif
 }

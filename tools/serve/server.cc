@@ -131,9 +131,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   }
 
  private:
-  static std::string event(uint64_t version) {
-    return "data: " + std::to_string(version) + "\n\n";
-  }
+  static std::string event(uint64_t version) { return "data: " + std::to_string(version) + "\n\n"; }
   void write() {
     if (writing_ || !open_ || pending_.empty()) return;
     writing_ = true;
@@ -203,8 +201,8 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto& request = parser_->get();
     // A request that would carry a body is answered and the connection
     // closed, so that no body is ever read.
-    const bool has_body = parser_->chunked() || (parser_->content_length() &&
-                                                 *parser_->content_length() > 0);
+    const bool has_body =
+        parser_->chunked() || (parser_->content_length() && *parser_->content_length() > 0);
     const auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
     const Verdict verdict = judge_request(view(request.method_string()), view(request.target()),
                                           view(request[http::field::host]), hub_.port);
@@ -249,8 +247,8 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void refuse(int status) {
-    auto response = std::make_shared<http::response<http::string_body>>(
-        static_cast<http::status>(status), 11);
+    auto response =
+        std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
     common_headers(*response);
     response->set(http::field::content_type, "text/plain; charset=utf-8");
     response->body() = std::to_string(status) + " " +
@@ -295,19 +293,19 @@ class Listener : public std::enable_shared_from_this<Listener> {
   void accept() {
     auto self = shared_from_this();
     acceptor_.async_accept([self](beast::error_code error, tcp::socket socket) {
-                             if (error == net::error::operation_aborted) return;
-                             if (!error) {
-                               // Over the bound, a connection is closed at once: a flood
-                               // costs a slot nothing, and the server answers afterwards.
-                               if (self->hub_.connections >= kMostConnections) {
-                                 beast::error_code ignored;
-                                 socket.close(ignored);
-                               } else {
-                                 std::make_shared<Session>(std::move(socket), self->hub_)->start();
-                               }
-                             }
-                             self->accept();
-                           });
+      if (error == net::error::operation_aborted) return;
+      if (!error) {
+        // Over the bound, a connection is closed at once: a flood
+        // costs a slot nothing, and the server answers afterwards.
+        if (self->hub_.connections >= kMostConnections) {
+          beast::error_code ignored;
+          socket.close(ignored);
+        } else {
+          std::make_shared<Session>(std::move(socket), self->hub_)->start();
+        }
+      }
+      self->accept();
+    });
   }
   void stop() {
     beast::error_code ignored;
