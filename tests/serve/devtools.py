@@ -137,10 +137,15 @@ class Browser:
         self.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=delta)
 
     def wait_for(self, expression, timeout=10.0):
-        """Polls `expression` until it is truthy; returns its last value."""
+        """Polls `expression` until it is truthy; returns its last value (None when it
+        could not be evaluated)."""
         end = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                # The page is still being replaced: there is no body yet.
+                value = None
             if value or time.monotonic() > end:
                 return value
             time.sleep(0.02)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kFooter[] =
     "Serves the route viewer of the scenario in FOLDER on this computer only\n"
-    "(http://127.0.0.1:PORT/), and keeps it live: the files are looked at ten times a second,\n"
+    "(http://127.0.0.1:PORT/), and keeps it live: the files are looked at twenty times a second,\n"
     "and after each save the open pages redraw, keeping the stretch in view and the object\n"
     "under the pointer. Under the plot, a panel lists every error and warning as 'scenarioc\n"
     "check' gives them; a click on one shows its place. The URL form #m=12345 opens the page\n"

@@ -39,7 +39,7 @@ constexpr auto kRequestTime = 10s;
 constexpr auto kAnswerTime = 30s;
 // How often the files are looked at, and how often a quiet event stream
 // is written to, so that a page that went away frees its slot.
-constexpr auto kPollEvery = 100ms;
+constexpr auto kPollEvery = 50ms;
 constexpr auto kKeepAliveEvery = 15s;
 
 // "2026-12-12T12:23:09Z".
