@@ -123,6 +123,33 @@ def main():
         status, _, _ = get(port, "/", extra=many)
         check(status in (431, None), "200 headers of 100 bytes are refused (%s)" % status)
 
+        # Event streams are bounded: 16 open, a 17th is refused; once they
+        # close, a new one is taken.
+        def open_stream():
+            s = socket.create_connection(("127.0.0.1", port), timeout=5)
+            s.sendall(b"GET /events HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % port)
+            head = b""
+            while b"\r\n\r\n" not in head:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                head += chunk
+            return s, head
+        streams = [open_stream() for _ in range(16)]
+        check(all(h.startswith(b"HTTP/1.1 200") and b"text/event-stream" in h for _, h in streams),
+              "16 event streams are served")
+        extra, head = open_stream()
+        check(head.startswith(b"HTTP/1.1 503"), "a 17th event stream is refused (%r)" % head[:20])
+        extra.close()
+        for s, _ in streams:
+            s.close()
+        def served():
+            s, head = open_stream()
+            s.close()
+            return head.startswith(b"HTTP/1.1 200")
+        again = wait_until(served, timeout=10)
+        check(again, "once they close, a new event stream is served")
+
         # A flood: 200 connections at once. Closed again, the page loads at
         # once; held open and silent, they are let go and the page loads.
         flood = []

@@ -220,10 +220,13 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void events() {
-    size_t open = 0;
-    for (const auto& s : hub_.streams)
-      if (auto stream = s.lock(); stream && stream->open()) ++open;
-    if (open >= kMostEventStreams) return refuse(503);
+    // Streams whose page went away are let go here too, so that the list
+    // stays as short as the open streams however often pages reconnect.
+    hub_.streams.remove_if([](const std::weak_ptr<EventStream>& s) {
+      auto stream = s.lock();
+      return !stream || !stream->open();
+    });
+    if (hub_.streams.size() >= kMostEventStreams) return refuse(503);
     auto stream = std::make_shared<EventStream>(std::move(stream_), std::move(slot_));
     hub_.streams.push_back(stream);
     stream->start(hub_.version);
