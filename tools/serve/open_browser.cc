@@ -1,8 +1,9 @@
 #include "tools/serve/open_browser.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs what windows.h declares.
+#include <shellapi.h>
 #else
 #include <spawn.h>
 #include <sys/wait.h>
