@@ -174,7 +174,19 @@ def main():
     check(code == 0, "SIGTERM ends it with status 0 (%s)" % code)
     check(folder_state(folder) == before, "nothing in the folder was written, renamed or deleted")
 
-    server = Server(scenarioc, folder)
+    # --open hands the URL to xdg-open (here a stand-in that writes it down)
+    # and answers even while the opener has not returned.
+    bin_folder = os.path.join(work, "bin")
+    os.makedirs(bin_folder)
+    opened = os.path.join(work, "opened.txt")
+    with open(os.path.join(bin_folder, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s' \"$1\" > '%s'\nsleep 30\n" % opened)
+    os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
+    env = dict(os.environ, PATH=bin_folder + os.pathsep + os.environ["PATH"])
+    server = Server(scenarioc, folder, "--open", env=env)
+    check(wait_until(lambda: os.path.exists(opened) and open(opened).read() == server.url),
+          "--open hands the page's URL to xdg-open")
+    check(get(server.port, "/")[0] == 200, "it answers while the opener has not returned")
     code = server.stop(signal.SIGINT)
     check(code == 0, "Ctrl-C (SIGINT) ends it with status 0 (%s)" % code)
 

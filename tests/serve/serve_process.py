@@ -18,10 +18,10 @@ def make_sources(scenarioc, folder):
 class Server:
     """`scenarioc serve FOLDER`: its URL is the first line it prints."""
 
-    def __init__(self, scenarioc, folder, *extra):
+    def __init__(self, scenarioc, folder, *extra, env=None):
         self.process = subprocess.Popen(
             [scenarioc, "serve", folder, *SCENARIO, *extra],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
         self.url = self.process.stdout.readline().strip()
         if not self.url.startswith("http://127.0.0.1:"):
             self.process.kill()

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 extern char** environ;
 #endif
 
@@ -33,9 +34,12 @@ std::string open_in_browser(const std::string& url) {
   pid_t child = 0;
   if (const int error = posix_spawnp(&child, program, nullptr, nullptr, argv, environ))
     return std::string("xdg-open could not be started: ") + std::strerror(error);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "xdg-open could not open the browser";
+  // Reaped on a thread of its own: an xdg-open that waits for the browser
+  // must not hold up the server, which only starts answering after this.
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
   return {};
 #endif
 }

@@ -5,7 +5,8 @@
 
 namespace tools::serve {
 
-// Empty when the browser was asked to open it; else why not.
+// Empty when the browser was asked to open it (the opener started); else
+// why not.
 std::string open_in_browser(const std::string& url);
 
 }  // namespace tools::serve
