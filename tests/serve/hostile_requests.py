@@ -180,7 +180,7 @@ def main():
     os.makedirs(bin_folder)
     opened = os.path.join(work, "opened.txt")
     with open(os.path.join(bin_folder, "xdg-open"), "w") as f:
-        f.write("#!/bin/sh\nprintf '%%s' \"$1\" > '%s'\nsleep 30\n" % opened)
+        f.write("#!/bin/sh\nprintf '%%s' \"$1\" > '%s'\nsleep 3\n" % opened)
     os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
     env = dict(os.environ, PATH=bin_folder + os.pathsep + os.environ["PATH"])
     server = Server(scenarioc, folder, "--open", env=env)
