@@ -6,6 +6,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compiler/compile.h"
@@ -157,12 +158,20 @@ TEST(ServeWatch, LooksSeeAWriteARenameOverAndADeletion) {
   ASSERT_EQ(first.size(), 1u);
   EXPECT_TRUE(first[0].exists);
   EXPECT_EQ(first[0].size, 3u);
-  // The same size, written through another file renamed over it.
+  // The same size and the same time of writing, through another file
+  // renamed over it: another file all the same.
   write(folder / "a.tmp", "two");
-  fs::last_write_time(folder / "a.tmp", fs::last_write_time(file) + std::chrono::seconds(2));
+  fs::last_write_time(folder / "a.tmp", fs::last_write_time(file));
   fs::rename(folder / "a.tmp", file);
   const Snapshot renamed = tools::serve::look_at({{file}});
+  EXPECT_EQ(renamed[0].size, first[0].size);
   EXPECT_NE(renamed, first);
+  // Written in place twice within a second, the same size: each write seen.
+  write(file, "six");
+  const Snapshot once = tools::serve::look_at({{file}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  write(file, "ten");
+  EXPECT_NE(tools::serve::look_at({{file}}), once);
   fs::remove(file);
   const Snapshot gone = tools::serve::look_at({{file}});
   EXPECT_FALSE(gone[0].exists);

@@ -14,10 +14,17 @@ namespace tools::serve {
 struct FileState {
   bool exists = false;
   uint64_t size = 0;
-  int64_t modified = 0;  // nanoseconds on the file system's clock
+  // The last write, as finely as the system keeps it (nanoseconds on
+  // Linux, 100 ns on Windows): two saves of the same size within one second
+  // must still differ.
+  int64_t modified = 0;
   // A file the page can do without (the line geometry file): its absence
   // is shown as such, not as a missing scenario.
   bool optional = false;
+  // Which file it is (its inode and change time on Linux, its creation
+  // time on Windows): a file renamed over it is another file, even with the
+  // same size and time of writing.
+  uint64_t identity = 0;
 
   bool operator==(const FileState&) const = default;
 };
@@ -39,7 +46,8 @@ enum class WatchDecision {
 // when it ends, since its end changes the file once more.
 WatchDecision decide(const Snapshot& shown, const Snapshot& previous, const Snapshot& now);
 
-// Looks at each file (UTF-8 paths). Nothing is opened.
+// Looks at each file (UTF-8 paths). Nothing is opened; a file that cannot
+// be looked at counts as absent.
 struct WatchedFile {
   std::string path;
   bool optional = false;
