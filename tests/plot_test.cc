@@ -336,9 +336,10 @@ TEST_F(Plot, DrawsTheSamePictureFromTheBinaryFilesWithTheCellsInTheHover) {
   expect_given_picture(true);
   EXPECT_EQ(without_titles(read(svg_path())), without_titles(from_sources));
   // No author's metres in the binary files: the cell with the metres it covers.
-  EXPECT_EQ(hover(*of_class(*picture().by_id("signals"), "signal")[0]),
-            "signal sx 2, dx 2 at cell 31 (1550 to 1600 m)\ncell 31 (1550 to 1600 m): signal: s1 4, "
-            "d1 2, s2 0, d2 0, s3 0, d3 0, rapp 0, sx 2, dx 2, tempo 0");
+  EXPECT_EQ(
+      hover(*of_class(*picture().by_id("signals"), "signal")[0]),
+      "signal sx 2, dx 2 at cell 31 (1550 to 1600 m)\ncell 31 (1550 to 1600 m): signal: s1 4, "
+      "d1 2, s2 0, d2 0, s3 0, d3 0, rapp 0, sx 2, dx 2, tempo 0");
 }
 
 TEST_F(Plot, WithoutTheGeometryFileDrawsEverythingButThePlanAndTheCurves) {

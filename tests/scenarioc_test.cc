@@ -176,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"missing_folder",
                   {"compile", "/no/such/folder", "--scenario", "x", "--train", "1"},
                   "no such folder: '/no/such/folder'"},
+        UsageCase{"out_is_a_file", {"compile", "@", "--out", "@file"}, "--out: not a folder"},
         UsageCase{"folder_is_a_file",
                   {"compile", "@file", "--scenario", "x", "--train", "1"},
                   "not a folder"},
@@ -502,6 +503,19 @@ TEST_F(Scenarioc, OutWritesElsewhereAndLosesNothing) {
   Outcome result = compile({"--out", out});
   EXPECT_EQ(result.status, tools::kExitOk) << result.err;
   EXPECT_EQ(snapshot(), sources) << "the sources stay and nothing else is written beside them";
+  for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
+    EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
+}
+
+// A missing --out DIR is made, folders above it included, as `sources` makes
+// its FOLDER (a file in its way: ScenariocUsage's out_is_a_file).
+TEST_F(Scenarioc, OutIsMadeWhenMissing) {
+  write_given_sources();
+  const auto sources = snapshot();
+  const std::string out = folder_ + "/new/out";
+  Outcome made = compile({"--out", out});
+  EXPECT_EQ(made.status, tools::kExitOk) << made.err;
+  EXPECT_EQ(snapshot(), sources);
   for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
     EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
 }

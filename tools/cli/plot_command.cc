@@ -112,8 +112,8 @@ int run_plot(PlotArgs args, const ToolContext& context) {
     platform::FileFound found = platform::FileFound::kNothing;
     if (platform::Status status =
             context.env.find_file(model::file_path(args.scenario.folder, source,
-                                                       args.scenario.scenario, args.scenario.train),
-                                      &found))
+                                                   args.scenario.scenario, args.scenario.train),
+                                  &found))
       return fail(status->message());
     both_sources &= found == platform::FileFound::kRegularFile;
   }

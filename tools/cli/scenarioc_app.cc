@@ -28,11 +28,11 @@ int scenarioc_main(int argc, const char* const* argv, platform::Env& env, std::o
   const ToolContext context{env, out, err};
   // One entry per subcommand; new ones are added here.
   const std::vector<Subcommand> commands = {
-      add_compile_command(app, context), add_check_command(app, context),
-      add_decode_command(app, context),  add_plot_command(app, context),
-      add_sources_command(app, context), add_explain_command(app, context),
-      add_lsp_command(app, context),     add_pack_command(app, context),
-      add_unpack_command(app, context),  add_grammar_command(app, context),
+      add_compile_command(app, context),   add_check_command(app, context),
+      add_decode_command(app, context),    add_plot_command(app, context),
+      add_sources_command(app, context),   add_explain_command(app, context),
+      add_lsp_command(app, context),       add_pack_command(app, context),
+      add_unpack_command(app, context),    add_grammar_command(app, context),
       add_decompile_command(app, context),
   };
 

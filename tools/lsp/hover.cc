@@ -7,7 +7,6 @@
 #include "compiler/field_reference.h"
 #include "model/kind_names.h"
 #include "tools/present/cell.h"
-#include "tools/present/entry_cell.h"
 #include "tools/present/place.h"
 #include "tools/present/record.h"
 #include "tools/reference/builtin_usage.h"
@@ -28,8 +27,7 @@ std::string claims(const compiler::CompileResult& result, int entry) {
     for (int32_t c = 0; c <= m.cell_last; ++c)
       if (result.record.cell_owner(c) == entry)
         out += "- " + present::cell_span_text(c) + ", " +
-               present::cell_text(present::describe_cell(m.cell(c), static_cast<size_t>(c))) +
-               "\n";
+               present::cell_text(present::describe_cell(m.cell(c), static_cast<size_t>(c))) + "\n";
   }
   for (int r = 0; r < model::kServiceRecords; ++r)
     if (result.record.record_owner(r) == entry)
@@ -60,7 +58,7 @@ std::string snippet_text(std::string_view text) {
 // The cell an entry's metres put it in; for a station, its marker cell.
 std::optional<int64_t> entry_place_cell(const compiler::CompileResult& result, int entry) {
   const SourceEntry& e = result.record.entry(entry);
-  if (e.kind != compiler::EntryKind::kStation) return present::entry_cell(e);
+  if (e.kind != compiler::EntryKind::kStation) return compiler::entry_cell(e);
   const model::Scenario& m = result.model;
   if (m.has_cell_track())
     for (int32_t c = 0; c <= m.cell_last; ++c)

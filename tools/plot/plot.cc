@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/present/record.h"
 #include "tools/plot/draw.h"
 #include "tools/plot/hover.h"
 #include "tools/plot/legend.h"
@@ -14,6 +13,7 @@
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/style.h"
 #include "tools/plot/tracks.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
@@ -38,7 +38,8 @@ PlanExtent extent_of(const model::Scenario& m) {
     if (m.cell_track[i].kind != model::kind::kNothing) last_used = std::max(last_used, i * 50.0);
   for (int r = 1; r <= model::kFirstSignTextRecord; ++r) {
     const model::ServiceRecord& s = m.service_table[static_cast<size_t>(r)];
-    if (present::record_use(s) == present::RecordUse::kStation) last_used = std::max<double>(last_used, s.end_m);
+    if (present::record_use(s) == present::RecordUse::kStation)
+      last_used = std::max<double>(last_used, s.end_m);
   }
   const double pad = std::max(200.0, line_end * 0.02);
   return {line_end, std::min(track, std::ceil((last_used + pad) / 50) * 50)};

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/present/record.h"
 #include "tools/plot/curves.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/speed_profile.h"
 #include "tools/plot/style.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
@@ -330,10 +330,10 @@ double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, c
     if (present::record_use(s) != present::RecordUse::kStation) continue;
     const double m0 = std::max(s.start_m, 0), m1 = std::max<double>(s.end_m, m0);
     const bool stop = style::stops(s);
-    const std::string what = std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
-                                              : "station (pass-through) ") +
-                             s.text + " at " + station_place(m, r) + ", platform " +
-                             metres_text(m0, m1);
+    const std::string what =
+        std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
+                         : "station (pass-through) ") +
+        s.text + " at " + station_place(m, r) + ", platform " + metres_text(m0, m1);
     page.add(span_rect(axis, m0, m1, top + 6, 10,
                        std::string("platform ") + (stop ? "stop" : "pass"),
                        stop ? style::kStation : "white", hover.record(r, what),
