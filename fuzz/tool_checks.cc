@@ -129,9 +129,9 @@ std::string check_plot(const uint8_t* data, size_t size) {
   // picture.
   model::Scenario m;
   std::string refusal;
-  if (flags & 1) refusal = tools::read_line_geometry(geometry, &m.line_table);
-  if (refusal.empty()) refusal = tools::read_service(service, &m.service_table);
-  if (refusal.empty()) refusal = tools::read_cells(cells, &m.cell_track);
+  if (flags & 1) refusal = tools::decode::read_line_geometry(geometry, &m.line_table);
+  if (refusal.empty()) refusal = tools::decode::read_service(service, &m.service_table);
+  if (refusal.empty()) refusal = tools::decode::read_cells(cells, &m.cell_track);
   if (!refusal.empty()) return {};
   m.cell_last = static_cast<int32_t>(m.cell_track.size()) - 1;
   const std::string svg = tools::plot_svg(m);

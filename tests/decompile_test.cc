@@ -349,7 +349,7 @@ TEST(Decompile, ALengthThatDoesNotSizeTheCellFileIsNamed) {
   BinarySet files = given_files();
   // Record 84's end_m: records 0 to 83 are 34 bytes plus their texts.
   std::array<model::ServiceRecord, model::kServiceRecords> records;
-  ASSERT_TRUE(tools::read_service(files.service, &records).empty());
+  ASSERT_TRUE(tools::decode::read_service(files.service, &records).empty());
   size_t at = 0;
   for (int r = 0; r < model::kTrainSettingsRecord; ++r) at += 34 + records[r].text.size();
   // end_m follows kind (1 byte) and start_m (4): its third byte makes 35000

@@ -70,10 +70,10 @@ std::optional<int64_t> entry_place_cell(const compiler::CompileResult& result, i
 // The built-in scenario's entries of a keyword, as templates with where
 // they stand, said to be that scenario's choices.
 std::string builtin_usage_markdown(compiler::EntryKind kind) {
-  const std::vector<tools::UsageGroup>& groups = tools::builtin_usage(kind);
+  const std::vector<tools::reference::UsageGroup>& groups = tools::reference::builtin_usage(kind);
   if (groups.empty()) return {};
   std::string out = "What the built-in scenario uses (its own choices, not rules of the format):\n";
-  for (const tools::UsageGroup& g : groups) {
+  for (const tools::reference::UsageGroup& g : groups) {
     out += "- `" + g.line + "`";
     if (!g.places.empty()) {
       out += " at ";
@@ -107,7 +107,7 @@ json hover(const Locator& locator, FileKind file, Position position) {
     if (n <= e.numbers.size() && !(n == e.fields.size() && !e.name.empty()))
       text += ", read as " + std::to_string(e.numbers[n - 1]);
     text += ".\n\n";
-    const std::string used = tools::builtin_field_values(e.kind, static_cast<int>(n));
+    const std::string used = tools::reference::builtin_field_values(e.kind, static_cast<int>(n));
     if (!used.empty())
       text += "The built-in scenario gives it (its choice, not a rule of the format): " + used +
               ".\n\n";

@@ -11,7 +11,7 @@
 #include "model/file_names.h"
 #include "writers/writers.h"
 
-namespace tools {
+namespace tools::reference {
 namespace {
 
 using compiler::EntryKind;
@@ -183,4 +183,4 @@ std::string builtin_usage_text(EntryKind kind, const std::string& indent) {
   return out;
 }
 
-}  // namespace tools
+}  // namespace tools::reference
