@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "model/file_names.h"
 #include "output/record_layout.h"
@@ -19,7 +20,6 @@
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
 #include "tools/decode/binary_readers.h"
-#include "writers/writers.h"
 
 namespace {
 
