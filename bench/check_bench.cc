@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "job/sources.h"
 #include "tools/cli/check.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -59,9 +59,10 @@ void BM_CheckWarnedEntries(benchmark::State& state) {
     compiler::CompileOptions options;
     options.every_fault = true;
     options.keep_track_plan = false;
-    const compiler::CompileResult result = compiler::compile_sources(
-        job::decoded_sources("/bench", writers::kScenarioName, writers::kTrainNumber, line, train),
-        options);
+    const compiler::CompileResult result =
+        compiler::compile_sources(job::decoded_sources("/bench", builtin_texts::kScenarioName,
+                                                       builtin_texts::kTrainNumber, line, train),
+                                  options);
     CountingBuffer counted;
     std::ostream out(&counted);
     tools::write_report_text(out, result);

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "job/compile_job.h"
 #include "job/sources.h"
 #include "model/file_names.h"
 #include "platform/env.h"
 #include "platform/mem_env.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -45,16 +45,16 @@ class Folder {
 
 model::Scenario named_model() {
   model::Scenario m;
-  m.scenario_name = writers::kScenarioName;
-  m.train_number = writers::kTrainNumber;
+  m.scenario_name = builtin_texts::kScenarioName;
+  m.train_number = builtin_texts::kTrainNumber;
   return m;
 }
 
 job::JobRequest request_in(const std::string& folder) {
   job::JobRequest request;
   request.folder = folder;
-  request.scenario_name = writers::kScenarioName;
-  request.train_number = writers::kTrainNumber;
+  request.scenario_name = builtin_texts::kScenarioName;
+  request.train_number = builtin_texts::kTrainNumber;
   return request;
 }
 
@@ -130,8 +130,9 @@ void compile_in_memory(benchmark::State& state, const Sources& sources) {
   const std::string folder = "/bench";
   for (auto _ : state) {
     state.PauseTiming();
-    compiler::Sources decoded = job::decoded_sources(
-        folder, writers::kScenarioName, writers::kTrainNumber, sources.line, sources.train);
+    compiler::Sources decoded =
+        job::decoded_sources(folder, builtin_texts::kScenarioName, builtin_texts::kTrainNumber,
+                             sources.line, sources.train);
     state.ResumeTiming();
     const compiler::CompileResult result = compiler::compile_sources(std::move(decoded));
     if (!result.ok()) {

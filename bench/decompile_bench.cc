@@ -9,10 +9,10 @@
 #include <string>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "job/sources.h"
 #include "tools/decompile/decompile.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ double peak_rss_mib() {
 }
 
 compiler::Sources maximum_sources() {
-  return job::decoded_sources("/bench", writers::kScenarioName, writers::kTrainNumber,
+  return job::decoded_sources("/bench", builtin_texts::kScenarioName, builtin_texts::kTrainNumber,
                               bench::maximum_line_source(), bench::maximum_train_source());
 }
 
@@ -54,8 +54,8 @@ void BM_DecompileMaximum(benchmark::State& state) {
     files = tools::decompile::encode_files(result.model, true);
   }
   for (auto _ : state) {
-    const tools::decompile::Result result =
-        tools::decompile::decompile({writers::kScenarioName, writers::kTrainNumber, *files});
+    const tools::decompile::Result result = tools::decompile::decompile(
+        {builtin_texts::kScenarioName, builtin_texts::kTrainNumber, *files});
     if (!result.exact()) {
       state.SkipWithError("the decompile is not exact");
       break;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "platform/cp1252.h"
 #include "platform/mem_env.h"
 #include "tools/lsp/documents.h"
 #include "tools/lsp/server.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ void change_line_source(benchmark::State& state, const std::string& line,
                         const std::string& train) {
   platform::MemEnv disk;
   const std::string folder = "/scenari";
-  const std::string name = writers::kScenarioName;
+  const std::string name = builtin_texts::kScenarioName;
   std::string bytes;
   if (platform::to_cp1252(train, &bytes)) state.SkipWithError("train source not Windows-1252");
-  disk.files()[folder + "/" + name + "_" + writers::kTrainNumber + "-.txt"] = bytes;
+  disk.files()[folder + "/" + name + "_" + builtin_texts::kTrainNumber + "-.txt"] = bytes;
   size_t published = 0;
   tools::lsp::Server server(
       disk, [](const std::string&) { return std::vector<std::string>{}; },

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "platform/cp1252.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -171,9 +171,9 @@ void measure(const std::string& program, const std::string& name, const std::str
   const fs::path folder =
       fs::temp_directory_path() / ("lsp_stdio_bench_" + std::to_string(getpid()));
   fs::create_directories(folder);
-  const fs::path line_path = folder / (std::string(writers::kScenarioName) + "_linea.txt");
-  const fs::path train_path =
-      folder / (std::string(writers::kScenarioName) + "_" + writers::kTrainNumber + "-.txt");
+  const fs::path line_path = folder / (std::string(builtin_texts::kScenarioName) + "_linea.txt");
+  const fs::path train_path = folder / (std::string(builtin_texts::kScenarioName) + "_" +
+                                        builtin_texts::kTrainNumber + "-.txt");
   write_cp1252(line_path, line);
   write_cp1252(train_path, train);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
 namespace bench {
 namespace {
@@ -20,8 +20,8 @@ std::string crlf_lines(std::span<const std::string_view> lines) {
 
 }  // namespace
 
-std::string given_line_source() { return crlf_lines(writers::line_source_lines()); }
-std::string given_train_source() { return crlf_lines(writers::train_source_lines()); }
+std::string given_line_source() { return crlf_lines(builtin_texts::line_source_lines()); }
+std::string given_train_source() { return crlf_lines(builtin_texts::train_source_lines()); }
 namespace {
 
 constexpr int kLength = 1000000;

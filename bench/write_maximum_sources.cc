@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/scenario_generator.h"
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "platform/cp1252.h"
-#include "writers/writers.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", status->message().c_str());
       return 2;
     }
-    const std::string path =
-        model::file_path(argv[1], s.kind, writers::kScenarioName, writers::kTrainNumber);
+    const std::string path = model::file_path(argv[1], s.kind, builtin_texts::kScenarioName,
+                                              builtin_texts::kTrainNumber);
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     if (!out.flush()) {

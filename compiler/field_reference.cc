@@ -7,6 +7,7 @@
 #include "compiler/keyword_fields.h"
 #include "compiler/line_pass.h"
 #include "compiler/train_pass.h"
+#include "model/rounding.h"
 
 namespace compiler {
 namespace {
@@ -132,6 +133,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "pendenza",
      .exact_case = false,
      .place = place<line::Pass, line::gradient_entry>,
+     .cell = CellOfPosition::kStretch,
      .summary = "a gradient from a position to the next gradient entry",
      .fields = kGradientFields,
      .example = "pendenza,   1350,   -3",
@@ -155,6 +157,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "montagna",
      .exact_case = false,
      .place = place<line::Pass, line::tunnel_entry>,
+     .cell = CellOfPosition::kStretch,
      .summary = "a tunnel",
      .fields = kTunnelFields,
      .example = "montagna,   5000,   5600,   2",
@@ -165,6 +168,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "indicatori_v",
      .exact_case = false,
      .place = place<line::Pass, line::speed_board_entry>,
+     .cell = CellOfPosition::kPoint,
      .summary = "a maximum-speed board with two groups of three speeds",
      .fields = kSpeedBoardFields,
      .example = "indicatori_vmax,  7700,  80,  80,  90,  2,  80,  80,  90,  2",
@@ -176,6 +180,7 @@ constexpr KeywordReference kReferences[] = {
      .also = "indicat",
      .exact_case = false,
      .place = place<line::Pass, line::name_board_entry>,
+     .cell = CellOfPosition::kPoint,
      .summary = "a name board with its text",
      .fields = kNameBoardFields,
      .example = "cartello_indicatore,  7700,   (SOTTOVIA )(MURATELLA)",
@@ -207,6 +212,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "velocit",
      .exact_case = false,
      .place = place<train::Pass, train::speed_entry>,
+     .cell = CellOfPosition::kStretch,
      .summary = "the line speed limit from a position on",
      .fields = kSpeedFields,
      .example = "velocita,   10400,    80",
@@ -217,6 +223,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "aderenza",
      .exact_case = false,
      .place = place<train::Pass, train::adhesion_entry>,
+     .cell = CellOfPosition::kStretch,
      .summary = "the adhesion from a position on",
      .fields = kAdhesionFields,
      .example = "aderenza,   0,   100",
@@ -248,6 +255,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "segnale",
      .exact_case = false,
      .place = place<train::Pass, train::signal_entry>,
+     .cell = CellOfPosition::kPoint,
      .summary = "a signal",
      .fields = kSignalFields,
      .example = "segnale,    1500,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
@@ -258,6 +266,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "rallentamento",
      .exact_case = false,
      .place = place<train::Pass, train::slowdown_entry>,
+     .cell = CellOfPosition::kPoint,
      .summary = "a slowdown with its boards",
      .fields = kSlowdownFields,
      .example = "rallentamento,   5000,   80,   500,   0,   0,   0",
@@ -268,6 +277,7 @@ constexpr KeywordReference kReferences[] = {
      .word = "abbattimento",
      .exact_case = false,
      .place = place<train::Pass, train::abbattimento_entry>,
+     .cell = CellOfPosition::kStretch,
      .summary = "a marker cell (abbattimento)",
      .fields = kAbbattimentoFields,
      .example = "abbattimento,   9000,   0",
@@ -301,6 +311,19 @@ const KeywordReference& reference_for(EntryKind kind) {
   for (const KeywordReference& r : kReferences)
     if (r.kind == kind) return r;
   return kReferences[0];  // not reached: every kind has an entry
+}
+
+std::optional<int64_t> entry_cell(const SourceEntry& entry) {
+  if (!entry.position) return std::nullopt;
+  switch (reference_for(entry.kind).cell) {
+    case CellOfPosition::kPoint:
+      return model::point_cell(*entry.position);
+    case CellOfPosition::kStretch:
+      return model::stretch_cell(*entry.position);
+    case CellOfPosition::kNone:
+      break;
+  }
+  return std::nullopt;
 }
 
 std::string keyword_text(const KeywordReference& r) {

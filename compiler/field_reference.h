@@ -7,6 +7,8 @@
 // test keeps in step with it) print it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +38,14 @@ enum class Section {
   kTrain,     // train source: after "[generale]", to the end of the file
 };
 
+// How an entry's position, in metres, gives the cell it stands in.
+enum class CellOfPosition {
+  kNone,     // no position, or placed by another rule: a station's marker
+             // follows its platform's end, a curve is plan metres
+  kPoint,    // a point feature: model::point_cell
+  kStretch,  // where a stretch attribute starts: model::stretch_cell
+};
+
 // Places the entry whose keyword field was just read, reading its fields;
 // `variant` is the index of the variant word the field held (0 without).
 using PlaceEntry = PassOutcome (*)(EntryPass& pass, int variant);
@@ -56,6 +66,7 @@ struct KeywordReference {
   // over in silence.
   bool needs_plan = false;
   PlaceEntry place;
+  CellOfPosition cell = CellOfPosition::kNone;
   std::string_view summary;  // one line
   std::span<const FieldReference> fields;
   bool fields_may_share_a_line = false;  // numbers apart by blanks alone are read too
@@ -68,6 +79,10 @@ struct KeywordReference {
 // Every keyword, the line source's first, each section's in the order the
 // compiler tests them.
 std::span<const KeywordReference> keyword_references();
+
+// The cell an entry's own position addresses, by its keyword's rule; none
+// for entries without a position or placed by another rule.
+std::optional<int64_t> entry_cell(const SourceEntry& entry);
 
 // The entry of a kind; every kind has one.
 const KeywordReference& reference_for(EntryKind kind);

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "fuzz/bounded_numbers.h"
 #include "fuzz/require.h"
 #include "job/sources.h"
 #include "tools/decompile/decompile.h"
-#include "writers/writers.h"
 
 namespace fuzz {
 namespace {
@@ -17,15 +17,15 @@ constexpr char kFolder[] = "/f";
 compiler::CompileResult compile(std::string_view line, std::string_view train, bool plan) {
   compiler::CompileOptions options;
   options.build_line_file = plan;
-  return compiler::compile_sources(
-      job::decoded_sources(kFolder, writers::kScenarioName, writers::kTrainNumber, line, train),
-      options);
+  return compiler::compile_sources(job::decoded_sources(kFolder, builtin_texts::kScenarioName,
+                                                        builtin_texts::kTrainNumber, line, train),
+                                   options);
 }
 
 // The decompile's sources, which are UTF-8 text, compiled.
 compiler::CompileResult compile_text(const std::string& line, const std::string& train, bool plan) {
-  compiler::Sources sources =
-      job::decoded_sources(kFolder, writers::kScenarioName, writers::kTrainNumber, "", "");
+  compiler::Sources sources = job::decoded_sources(kFolder, builtin_texts::kScenarioName,
+                                                   builtin_texts::kTrainNumber, "", "");
   sources.line = compiler::text_source(line, model::FileKind::kLineSource);
   sources.train = compiler::text_source(train, model::FileKind::kTrainSource);
   compiler::CompileOptions options;
@@ -36,10 +36,10 @@ compiler::CompileResult compile_text(const std::string& line, const std::string&
 // A result claimed exact must compile back to `files`; one that is not must
 // say why, and a refusal of the files must name the file.
 std::string check_result(const tools::decompile::BinarySet& files) {
-  const tools::decompile::Result result =
-      tools::decompile::decompile({writers::kScenarioName, writers::kTrainNumber, files});
+  const tools::decompile::Result result = tools::decompile::decompile(
+      {builtin_texts::kScenarioName, builtin_texts::kTrainNumber, files});
   if (!result.failure.empty()) {
-    REQUIRE(result.failure.find(writers::kScenarioName) == 0);
+    REQUIRE(result.failure.find(builtin_texts::kScenarioName) == 0);
     return {};
   }
   REQUIRE(!result.line_source.empty() && !result.train_source.empty());

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "compiler/compile_state.h"
 #include "compiler/field_reader.h"
@@ -17,7 +18,6 @@
 #include "model/file_names.h"
 #include "model/status_codes.h"
 #include "platform/mem_env.h"
-#include "writers/writers.h"
 
 namespace fuzz {
 namespace {
@@ -38,8 +38,8 @@ struct MemoryCompile {
 job::JobRequest request(bool build_line_file) {
   job::JobRequest r;
   r.folder = kFolder;
-  r.scenario_name = writers::kScenarioName;
-  r.train_number = writers::kTrainNumber;
+  r.scenario_name = builtin_texts::kScenarioName;
+  r.train_number = builtin_texts::kTrainNumber;
   r.build_line_file = build_line_file;
   r.delete_sources = job::JobRequest::SourceDeletion::kOnceRead;
   return r;
@@ -122,9 +122,10 @@ bool same_report(const compiler::Diagnostic& a, const compiler::Diagnostic& b) {
 std::string every_fault_agrees(const compiler::CompileResult& r, std::string_view line,
                                std::string_view train, compiler::CompileOptions options) {
   options.every_fault = true;
-  const compiler::CompileResult all = compiler::compile_sources(
-      job::decoded_sources(kFolder, writers::kScenarioName, writers::kTrainNumber, line, train),
-      options);
+  const compiler::CompileResult all =
+      compiler::compile_sources(job::decoded_sources(kFolder, builtin_texts::kScenarioName,
+                                                     builtin_texts::kTrainNumber, line, train),
+                                options);
   REQUIRE(all.status == r.status);
   REQUIRE(all.error_position == r.error_position);
   REQUIRE(all.has_position == r.has_position);
@@ -144,9 +145,10 @@ std::string every_fault_agrees(const compiler::CompileResult& r, std::string_vie
 std::string check_one_compile(std::string_view line, std::string_view train, bool build_line_file,
                               bool twice, bool with_job, int32_t* line_span) {
   const compiler::CompileOptions options{build_line_file};
-  const compiler::CompileResult r = compiler::compile_sources(
-      job::decoded_sources(kFolder, writers::kScenarioName, writers::kTrainNumber, line, train),
-      options);
+  const compiler::CompileResult r =
+      compiler::compile_sources(job::decoded_sources(kFolder, builtin_texts::kScenarioName,
+                                                     builtin_texts::kTrainNumber, line, train),
+                                options);
   *line_span = r.model.line_span;
   REQUIRE(!r.train_source_missing);
   REQUIRE(model::status::is_known(r.status));

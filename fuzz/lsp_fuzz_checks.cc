@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "builtin_texts/writers.h"
 #include "fuzz/fuzz_checks.h"
 #include "platform/cp1252.h"
 #include "platform/mem_env.h"
 #include "tools/lsp/message_reader.h"
 #include "tools/lsp/server.h"
-#include "writers/writers.h"
 
 namespace fuzz {
 namespace {
@@ -97,8 +97,8 @@ std::string check_lsp_messages(const uint8_t* data, size_t size) {
   // "file:///f/NAME" is this path on every system.
   const std::string folder = std::string(1, platform::kSeparator) + "f" + platform::kSeparator;
   for (auto [name, lines] :
-       {std::pair{"Fiumicino Aeroporto_Roma_linea.txt", writers::line_source_lines()},
-        std::pair{"Fiumicino Aeroporto_Roma_3291-.txt", writers::train_source_lines()}}) {
+       {std::pair{"Fiumicino Aeroporto_Roma_linea.txt", builtin_texts::line_source_lines()},
+        std::pair{"Fiumicino Aeroporto_Roma_3291-.txt", builtin_texts::train_source_lines()}}) {
     std::string bytes;
     if (platform::to_cp1252(joined(lines), &bytes))
       return "the built-in sources are not Windows-1252";

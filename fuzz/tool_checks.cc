@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/line_geometry.h"
 #include "fuzz/bounded_numbers.h"
 #include "fuzz/require.h"
@@ -21,7 +22,6 @@
 #include "tools/cli/exit_status.h"
 #include "tools/decode/binary_readers.h"
 #include "tools/plot/plot.h"
-#include "writers/writers.h"
 
 namespace fuzz {
 namespace {
@@ -129,9 +129,9 @@ std::string check_plot(const uint8_t* data, size_t size) {
   // picture.
   model::Scenario m;
   std::string refusal;
-  if (flags & 1) refusal = tools::read_line_geometry(geometry, &m.line_table);
-  if (refusal.empty()) refusal = tools::read_service(service, &m.service_table);
-  if (refusal.empty()) refusal = tools::read_cells(cells, &m.cell_track);
+  if (flags & 1) refusal = tools::decode::read_line_geometry(geometry, &m.line_table);
+  if (refusal.empty()) refusal = tools::decode::read_service(service, &m.service_table);
+  if (refusal.empty()) refusal = tools::decode::read_cells(cells, &m.cell_track);
   if (!refusal.empty()) return {};
   m.cell_last = static_cast<int32_t>(m.cell_track.size()) - 1;
   const std::string svg = tools::plot_svg(m);
@@ -213,8 +213,8 @@ std::string check_render(const uint8_t* data, size_t size) {
   const std::string_view train =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
   constexpr char kFolder[] = "/f";
-  const compiler::CompileResult result = compiler::compile_sources(
-      job::decoded_sources(kFolder, writers::kScenarioName, writers::kTrainNumber, line, train));
+  const compiler::CompileResult result = compiler::compile_sources(job::decoded_sources(
+      kFolder, builtin_texts::kScenarioName, builtin_texts::kTrainNumber, line, train));
   const int exit_status = tools::check_exit_status(result, false);
 
   // The text: whole UTF-8, and "no fault" exactly when there is none.

@@ -1,6 +1,6 @@
 #include "run/installer_scenario.h"
 
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
 namespace run {
 
@@ -10,18 +10,18 @@ InstallerScenario built_in_scenario() {
     model::FileKind kind;
     Writer writer;
   };
-  constexpr Step kSteps[] = {{model::FileKind::kLineSource, writers::write_line_source},
-                             {model::FileKind::kTrainSource, writers::write_train_source},
-                             {model::FileKind::kRouteNotes, writers::write_route_notes},
-                             {model::FileKind::kSlowdownForm, writers::write_slowdown_form},
-                             {model::FileKind::kTrainCard, writers::write_train_card}};
-  InstallerScenario scenario{writers::kScenarioName, writers::kTrainNumber, {}};
+  constexpr Step kSteps[] = {{model::FileKind::kLineSource, builtin_texts::write_line_source},
+                             {model::FileKind::kTrainSource, builtin_texts::write_train_source},
+                             {model::FileKind::kRouteNotes, builtin_texts::write_route_notes},
+                             {model::FileKind::kSlowdownForm, builtin_texts::write_slowdown_form},
+                             {model::FileKind::kTrainCard, builtin_texts::write_train_card}};
+  InstallerScenario scenario{builtin_texts::kScenarioName, builtin_texts::kTrainNumber, {}};
   for (const Step& step : kSteps) {
     scenario.files.push_back(
         {step.kind, [writer = step.writer](platform::Env& env, const std::string& folder) {
            model::Scenario names;
-           names.scenario_name = writers::kScenarioName;
-           names.train_number = writers::kTrainNumber;
+           names.scenario_name = builtin_texts::kScenarioName;
+           names.train_number = builtin_texts::kTrainNumber;
            return writer(names, env, folder);
          }});
   }

@@ -3,11 +3,11 @@
 #include <ostream>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "job/compile_job.h"
 #include "model/status_codes.h"
 #include "platform/program_path.h"
 #include "run/failure_report.h"
-#include "writers/writers.h"
 
 namespace run {
 namespace {

@@ -6,16 +6,16 @@
 #include <iosfwd>
 #include <string>
 
+#include "builtin_texts/writers.h"
 #include "job/outcome.h"
 #include "platform/env.h"
 #include "platform/ui.h"
 #include "run/installer_scenario.h"
-#include "writers/writers.h"
 
 namespace run {
 
-using writers::kScenarioName;
-using writers::kTrainNumber;
+using builtin_texts::kScenarioName;
+using builtin_texts::kTrainNumber;
 inline constexpr char kWaitingLabel[] = "Attendere";
 // Under the label while another run holds the folder's lock.
 inline constexpr char kWaitingForOtherRun[] =

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "platform/mem_env.h"
 #include "platform/utf8.h"
@@ -15,7 +16,6 @@
 #include "tests/support/scenario_sources.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
-#include "writers/writers.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "model/file_names.h"
 #include "tests/support/scenario_sources.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ using model::FileKind;
 compiler::CompileResult compile(const std::vector<std::string>& line,
                                 const compiler::CompileOptions& options) {
   compiler::Sources sources;
-  sources.scenario_name = writers::kScenarioName;
-  sources.train_number = writers::kTrainNumber;
+  sources.scenario_name = builtin_texts::kScenarioName;
+  sources.train_number = builtin_texts::kTrainNumber;
   sources.line = compiler::text_source(testing_support::source_text(line), FileKind::kLineSource);
-  std::vector<std::string> train(writers::train_source_lines().begin(),
-                                 writers::train_source_lines().end());
+  std::vector<std::string> train(builtin_texts::train_source_lines().begin(),
+                                 builtin_texts::train_source_lines().end());
   sources.train =
       compiler::text_source(testing_support::source_text(train), FileKind::kTrainSource);
   return compiler::compile_sources(std::move(sources), options);
@@ -32,8 +32,8 @@ compiler::CompileResult compile(const std::vector<std::string>& line,
 // the one a compile that keeps it finds, with and without a fault that the
 // diagnostic pass reads on past.
 TEST(CompileOptions, LeavingTheTrackPlanOutChangesNothingElse) {
-  std::vector<std::string> given(writers::line_source_lines().begin(),
-                                 writers::line_source_lines().end());
+  std::vector<std::string> given(builtin_texts::line_source_lines().begin(),
+                                 builtin_texts::line_source_lines().end());
   // A value that does not read (25), then a curve that runs past the end
   // of the plan (103), which only laying the plan finds.
   const std::vector<std::string> faulty = testing_support::replacing(

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "tests/support/given_scenario.h"
 #include "tests/support/scenario_sources.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
-#include "writers/writers.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

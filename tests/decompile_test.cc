@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "model/file_names.h"
 #include "output/record_layout.h"
@@ -19,7 +20,6 @@
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
 #include "tools/decode/binary_readers.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -349,7 +349,7 @@ TEST(Decompile, ALengthThatDoesNotSizeTheCellFileIsNamed) {
   BinarySet files = given_files();
   // Record 84's end_m: records 0 to 83 are 34 bytes plus their texts.
   std::array<model::ServiceRecord, model::kServiceRecords> records;
-  ASSERT_TRUE(tools::read_service(files.service, &records).empty());
+  ASSERT_TRUE(tools::decode::read_service(files.service, &records).empty());
   size_t at = 0;
   for (int r = 0; r < model::kTrainSettingsRecord; ++r) at += 34 + records[r].text.size();
   // end_m follows kind (1 byte) and start_m (4): its third byte makes 35000

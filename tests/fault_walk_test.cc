@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "model/status_codes.h"
 #include "platform/env.h"
@@ -47,7 +48,6 @@
 #include "tools/cli/scenarioc_app.h"
 #include "tools/cli/status_report.h"
 #include "tools/decode/binary_readers.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -161,11 +161,11 @@ class Subject {
     m.train_number = kGivenTrain;
     using Writer = platform::Status (*)(const model::Scenario&, platform::Env&, const std::string&);
     const std::pair<FileKind, Writer> writers[] = {
-        {FileKind::kLineSource, writers::write_line_source},
-        {FileKind::kTrainSource, writers::write_train_source},
-        {FileKind::kRouteNotes, writers::write_route_notes},
-        {FileKind::kSlowdownForm, writers::write_slowdown_form},
-        {FileKind::kTrainCard, writers::write_train_card}};
+        {FileKind::kLineSource, builtin_texts::write_line_source},
+        {FileKind::kTrainSource, builtin_texts::write_train_source},
+        {FileKind::kRouteNotes, builtin_texts::write_route_notes},
+        {FileKind::kSlowdownForm, builtin_texts::write_slowdown_form},
+        {FileKind::kTrainCard, builtin_texts::write_train_card}};
     for (const auto& [kind, writer] : writers)
       if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
         EXPECT_FALSE(writer(m, env, folder_));

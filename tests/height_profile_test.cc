@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "tests/support/mini_xml.h"
 #include "tests/support/scenario_sources.h"
 #include "tools/plot/plot.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -45,12 +45,12 @@ TEST(HeightProfile, EachCellsGradientHoldsOverItsFiftyMetres) {
 // file:line, and the line ends where the gradients take it.
 TEST(HeightProfile, TheTrackShowsEachStretchWithItsEntry) {
   compiler::Sources sources;
-  sources.scenario_name = writers::kScenarioName;
-  sources.train_number = writers::kTrainNumber;
-  const std::vector<std::string> line(writers::line_source_lines().begin(),
-                                      writers::line_source_lines().end());
-  const std::vector<std::string> train(writers::train_source_lines().begin(),
-                                       writers::train_source_lines().end());
+  sources.scenario_name = builtin_texts::kScenarioName;
+  sources.train_number = builtin_texts::kTrainNumber;
+  const std::vector<std::string> line(builtin_texts::line_source_lines().begin(),
+                                      builtin_texts::line_source_lines().end());
+  const std::vector<std::string> train(builtin_texts::train_source_lines().begin(),
+                                       builtin_texts::train_source_lines().end());
   sources.line =
       compiler::text_source(testing_support::source_text(line), model::FileKind::kLineSource);
   sources.train =

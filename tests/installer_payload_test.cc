@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "job/compile_job.h"
 #include "model/file_names.h"
@@ -14,7 +15,6 @@
 #include "platform/ui.h"
 #include "run/installer_scenario.h"
 #include "run/run.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ std::map<FileKind, std::string> built_in_files() {
   std::map<FileKind, std::string> files;
   for (const run::InstallerScenario::File& file : run::built_in_scenario().files) {
     EXPECT_FALSE(file.write(env, "/w"));
-    files[file.kind] =
-        env.files()[path_in("/w", file.kind, writers::kScenarioName, writers::kTrainNumber)];
+    files[file.kind] = env.files()[path_in("/w", file.kind, builtin_texts::kScenarioName,
+                                           builtin_texts::kTrainNumber)];
   }
   return files;
 }
@@ -70,7 +70,7 @@ int run_packed(MemEnv& env, RecordingUi& ui, const std::string& executable, std:
 // Waits for the parsers.
 TEST(PackedInstaller, OfTheBuiltInScenarioLeavesWhatTheBuiltInOneLeaves) {
   std::map<FileKind, std::string> files = built_in_files();
-  payload::Contents contents{writers::kScenarioName, writers::kTrainNumber, {}};
+  payload::Contents contents{builtin_texts::kScenarioName, builtin_texts::kTrainNumber, {}};
   for (FileKind kind : payload::kFileOrder) contents.files.push_back({kind, files[kind]});
 
   MemEnv packed, built_in;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "compiler/compile_state.h"
 #include "compiler/passes.h"
@@ -15,7 +16,6 @@
 #include "model/status_codes.h"
 #include "platform/mem_env.h"
 #include "tests/support/case_name.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string source(std::initializer_list<std::string_view> lines) {
   return joined(std::span<const std::string_view>(lines.begin(), lines.size()));
 }
 
-std::string given_source() { return joined(writers::line_source_lines()); }
+std::string given_source() { return joined(builtin_texts::line_source_lines()); }
 
 // A line of 35000 m (cell_last 840) with `features` after the general part.
 std::string line_with(const std::vector<std::string>& features) {
@@ -630,7 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LineParserTest, TheTrainPassRunsAfterARangeRuleStop) {
   env.files()[line_path()] = line_with({"pendenza, 41901, 0"});
-  env.files()[train_path()] = joined(writers::train_source_lines());
+  env.files()[train_path()] = joined(builtin_texts::train_source_lines());
   const compiler::CompileResult result = compile_folder();
   EXPECT_EQ(result.status, status::kOutOfRange);
   EXPECT_EQ(env.files().count(line_path()), 0u);

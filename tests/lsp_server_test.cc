@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "platform/mem_env.h"
 #include "tests/support/case_name.h"
@@ -23,7 +24,6 @@
 #include "tools/lsp/message_limits.h"
 #include "tools/lsp/message_reader.h"
 #include "tools/lsp/server.h"
-#include "writers/writers.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "platform/utf8.h"
 #include "tests/support/given_scenario.h"
@@ -18,7 +19,6 @@
 #include "tests/support/scenario_sources.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -294,8 +294,8 @@ TEST_F(Plot, EachObjectFromTheSourcesCarriesItsEntryAndFileLine) {
   const XmlElement root = picture();
   const std::string train = model::file_name(FileKind::kTrainSource, kGivenScenario, kGivenTrain);
   const std::string line = model::file_name(FileKind::kLineSource, kGivenScenario, kGivenTrain);
-  const auto train_lines = writers::train_source_lines();
-  const auto line_lines = writers::line_source_lines();
+  const auto train_lines = builtin_texts::train_source_lines();
+  const auto line_lines = builtin_texts::line_source_lines();
 
   EXPECT_EQ(hover(*of_class(*root.by_id("signals"), "signal")[0]),
             "signal sx 2, dx 2 at 1500 m (cell 31)\nsegnale: p 1500 m, sx 2, s1 4, s2 0, s3 0, "
@@ -336,9 +336,10 @@ TEST_F(Plot, DrawsTheSamePictureFromTheBinaryFilesWithTheCellsInTheHover) {
   expect_given_picture(true);
   EXPECT_EQ(without_titles(read(svg_path())), without_titles(from_sources));
   // No author's metres in the binary files: the cell with the metres it covers.
-  EXPECT_EQ(hover(*of_class(*picture().by_id("signals"), "signal")[0]),
-            "signal sx 2, dx 2 at cell 31 (1550 to 1600 m)\ncell 31 (1550 to 1600 m): signal: s1 4, "
-            "d1 2, s2 0, d2 0, s3 0, d3 0, rapp 0, sx 2, dx 2, tempo 0");
+  EXPECT_EQ(
+      hover(*of_class(*picture().by_id("signals"), "signal")[0]),
+      "signal sx 2, dx 2 at cell 31 (1550 to 1600 m)\ncell 31 (1550 to 1600 m): signal: s1 4, "
+      "d1 2, s2 0, d2 0, s3 0, d3 0, rapp 0, sx 2, dx 2, tempo 0");
 }
 
 TEST_F(Plot, WithoutTheGeometryFileDrawsEverythingButThePlanAndTheCurves) {

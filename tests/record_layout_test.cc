@@ -31,7 +31,7 @@ TEST(RecordLayout, EveryCellFieldReadsBackFromWhereItWasWritten) {
   const std::string bytes = output::encode_cell_track(cells);
   ASSERT_EQ(bytes.size(), 3 * output::kCellBytes);
   std::vector<model::Cell> read;
-  ASSERT_EQ(tools::read_cells(bytes, &read), "");
+  ASSERT_EQ(tools::decode::read_cells(bytes, &read), "");
   EXPECT_EQ(read, cells);
 }
 
@@ -60,7 +60,7 @@ TEST(RecordLayout, EveryServiceFieldReadsBackAroundTextsOfAnyLength) {
   std::string bytes;
   ASSERT_FALSE(output::encode_service_table(table, &bytes));
   std::array<model::ServiceRecord, model::kServiceRecords> read;
-  ASSERT_EQ(tools::read_service(bytes, &read), "");
+  ASSERT_EQ(tools::decode::read_service(bytes, &read), "");
   for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(read[i], table[i]) << "record " << i;
 }
 

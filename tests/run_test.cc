@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "platform/env.h"
 #include "platform/env_wrapper.h"
@@ -17,7 +18,6 @@
 #include "run/failure_report.h"
 #include "tests/support/given_scenario.h"
 #include "tests/support/scenario_sources.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -69,11 +69,11 @@ struct WriterStep {
   FileKind kind;
 };
 // The five writers in the order of the run.
-const WriterStep kWriters[] = {{writers::write_line_source, FileKind::kLineSource},
-                               {writers::write_train_source, FileKind::kTrainSource},
-                               {writers::write_route_notes, FileKind::kRouteNotes},
-                               {writers::write_slowdown_form, FileKind::kSlowdownForm},
-                               {writers::write_train_card, FileKind::kTrainCard}};
+const WriterStep kWriters[] = {{builtin_texts::write_line_source, FileKind::kLineSource},
+                               {builtin_texts::write_train_source, FileKind::kTrainSource},
+                               {builtin_texts::write_route_notes, FileKind::kRouteNotes},
+                               {builtin_texts::write_slowdown_form, FileKind::kSlowdownForm},
+                               {builtin_texts::write_train_card, FileKind::kTrainCard}};
 
 // The files of the first `count` writers, as they write them alone.
 std::map<std::string, std::string> written_by_first(size_t count) {
@@ -174,7 +174,7 @@ TEST_P(ReservedSlotRun, EndsThroughTheErrorMessageAndLeavesTheOldBinaryFiles) {
   ASSERT_FALSE(
       testing_support::write_source(env, path_of(FileKind::kLineSource),
                                     testing_support::line_source_with({GetParam().line_entry})));
-  ASSERT_FALSE(writers::write_train_source(given_model(), env, kFolder));
+  ASSERT_FALSE(builtin_texts::write_train_source(given_model(), env, kFolder));
 
   FakeUi ui;
   std::ostringstream err;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "model/status_codes.h"
 #include "platform/env.h"
@@ -23,7 +24,6 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/scenarioc_app.h"
 #include "tools/cli/status_report.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -103,11 +103,11 @@ class Scenarioc : public ::testing::Test {
   }
   void write_given_sources() { write_sources(given_line_source(), given_train_source()); }
   static std::vector<std::string> given_line_source() {
-    auto lines = writers::line_source_lines();
+    auto lines = builtin_texts::line_source_lines();
     return {lines.begin(), lines.end()};
   }
   static std::vector<std::string> given_train_source() {
-    auto lines = writers::train_source_lines();
+    auto lines = builtin_texts::train_source_lines();
     return {lines.begin(), lines.end()};
   }
 
@@ -176,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"missing_folder",
                   {"compile", "/no/such/folder", "--scenario", "x", "--train", "1"},
                   "no such folder: '/no/such/folder'"},
+        UsageCase{"out_is_a_file", {"compile", "@", "--out", "@file"}, "--out: not a folder"},
         UsageCase{"folder_is_a_file",
                   {"compile", "@file", "--scenario", "x", "--train", "1"},
                   "not a folder"},
@@ -455,22 +456,25 @@ INSTANTIATE_TEST_SUITE_P(
         // The signal repetition's first number is not a multiple of 50: the
         // line pass stops, the train source is never read.
         FaultCase{"repetition_not_multiple_of_50",
-                  testing_support::replacing(
-                      {writers::line_source_lines().begin(), writers::line_source_lines().end()},
-                      "ripetizione segnali", "ripetizione segnali 4 codici,    125    ,0"),
-                  {writers::train_source_lines().begin(), writers::train_source_lines().end()},
+                  testing_support::replacing({builtin_texts::line_source_lines().begin(),
+                                              builtin_texts::line_source_lines().end()},
+                                             "ripetizione segnali",
+                                             "ripetizione segnali 4 codici,    125    ,0"),
+                  {builtin_texts::train_source_lines().begin(),
+                   builtin_texts::train_source_lines().end()},
                   3,
                   false,
                   0,
                   true},
         // A speed entry 41901 m along a 35000 m line fails the range rule.
-        FaultCase{"speed_beyond_the_range_rule",
-                  {writers::line_source_lines().begin(), writers::line_source_lines().end()},
-                  testing_support::train_source_with({"velocita,   41901,    80"}),
-                  15,
-                  true,
-                  41901,
-                  false}),
+        FaultCase{
+            "speed_beyond_the_range_rule",
+            {builtin_texts::line_source_lines().begin(), builtin_texts::line_source_lines().end()},
+            testing_support::train_source_with({"velocita,   41901,    80"}),
+            15,
+            true,
+            41901,
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A missing source, or a name mistyped, must not cost the author the other
@@ -502,6 +506,19 @@ TEST_F(Scenarioc, OutWritesElsewhereAndLosesNothing) {
   Outcome result = compile({"--out", out});
   EXPECT_EQ(result.status, tools::kExitOk) << result.err;
   EXPECT_EQ(snapshot(), sources) << "the sources stay and nothing else is written beside them";
+  for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
+    EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
+}
+
+// A missing --out DIR is made, folders above it included, as `sources` makes
+// its FOLDER (a file in its way: ScenariocUsage's out_is_a_file).
+TEST_F(Scenarioc, OutIsMadeWhenMissing) {
+  write_given_sources();
+  const auto sources = snapshot();
+  const std::string out = folder_ + "/new/out";
+  Outcome made = compile({"--out", out});
+  EXPECT_EQ(made.status, tools::kExitOk) << made.err;
+  EXPECT_EQ(snapshot(), sources);
   for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
     EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "model/file_names.h"
 #include "tests/support/given_scenario.h"
@@ -20,7 +21,6 @@
 #include "tools/cli/serve_state.h"
 #include "tools/serve/request_policy.h"
 #include "tools/serve/watch.h"
-#include "writers/writers.h"
 
 namespace tools::serve {
 // Decisions by name in a failure's message.
@@ -227,12 +227,12 @@ TEST(ServeRequests, OnlyGetOfTheThreeResourcesFromTheOwnHost) {
 
 compiler::CompileResult compile_train(const std::vector<std::string>& train) {
   compiler::Sources sources;
-  sources.scenario_name = writers::kScenarioName;
-  sources.train_number = writers::kTrainNumber;
+  sources.scenario_name = builtin_texts::kScenarioName;
+  sources.train_number = builtin_texts::kTrainNumber;
   sources.line_source_path = "f/line.txt";
   sources.train_source_path = "f/train.txt";
-  const std::vector<std::string> line(writers::line_source_lines().begin(),
-                                      writers::line_source_lines().end());
+  const std::vector<std::string> line(builtin_texts::line_source_lines().begin(),
+                                      builtin_texts::line_source_lines().end());
   sources.line = compiler::text_source(testing_support::source_text(line), FileKind::kLineSource);
   sources.train =
       compiler::text_source(testing_support::source_text(train), FileKind::kTrainSource);
@@ -286,8 +286,8 @@ TEST(ServeState, AFaultyScenarioCarriesEachFaultAsCheckGivesItWithItsMetre) {
 }
 
 TEST(ServeState, AFaultInTheGeneralPartHasNoMetreAndASourceThatEndsEarlyNoPicture) {
-  std::vector<std::string> line(writers::line_source_lines().begin(),
-                                writers::line_source_lines().end());
+  std::vector<std::string> line(builtin_texts::line_source_lines().begin(),
+                                builtin_texts::line_source_lines().end());
   const compiler::CompileResult clean = compile_train(testing_support::given_train_source());
   const nlohmann::json fine = tools::state_from_sources("T", clean);
   EXPECT_EQ(fine["status"], 0);
@@ -295,8 +295,8 @@ TEST(ServeState, AFaultInTheGeneralPartHasNoMetreAndASourceThatEndsEarlyNoPictur
   EXPECT_TRUE(fine["svg"].is_string());
 
   compiler::Sources sources;
-  sources.scenario_name = writers::kScenarioName;
-  sources.train_number = writers::kTrainNumber;
+  sources.scenario_name = builtin_texts::kScenarioName;
+  sources.train_number = builtin_texts::kTrainNumber;
   sources.line_source_path = "f/line.txt";
   sources.train_source_path = "f/train.txt";
   sources.line = compiler::text_source(testing_support::source_text(testing_support::replacing(

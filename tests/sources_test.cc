@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "model/scenario.h"
 #include "platform/mem_env.h"
 #include "tests/support/given_scenario.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
-#include "writers/writers.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ std::pair<std::string, std::string> written_by_the_writers(const std::string& sc
   model::Scenario m;
   m.scenario_name = scenario;
   m.train_number = train;
-  EXPECT_FALSE(writers::write_line_source(m, env, "/w"));
-  EXPECT_FALSE(writers::write_train_source(m, env, "/w"));
+  EXPECT_FALSE(builtin_texts::write_line_source(m, env, "/w"));
+  EXPECT_FALSE(builtin_texts::write_train_source(m, env, "/w"));
   return {env.files()[model::file_path("/w", FileKind::kLineSource, m)],
           env.files()[model::file_path("/w", FileKind::kTrainSource, m)]};
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "builtin_texts/writers.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
-#include "writers/writers.h"
 
 namespace {
 

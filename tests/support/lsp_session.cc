@@ -1,15 +1,15 @@
 #include "tests/support/lsp_session.h"
 
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
 namespace testing_support {
 
 std::vector<std::string> given_line() {
-  const auto lines = writers::line_source_lines();
+  const auto lines = builtin_texts::line_source_lines();
   return {lines.begin(), lines.end()};
 }
 std::vector<std::string> given_train() {
-  const auto lines = writers::train_source_lines();
+  const auto lines = builtin_texts::train_source_lines();
   return {lines.begin(), lines.end()};
 }
 

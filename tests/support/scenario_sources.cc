@@ -4,8 +4,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "writers/line_block.h"
-#include "writers/writers.h"
+#include "builtin_texts/line_block.h"
+#include "builtin_texts/writers.h"
 
 namespace testing_support {
 namespace {
@@ -22,11 +22,11 @@ std::vector<std::string> with_before_end(std::span<const std::string_view> sourc
 }  // namespace
 
 std::vector<std::string> line_source_with(std::initializer_list<std::string_view> entries) {
-  return with_before_end(writers::line_source_lines(), entries);
+  return with_before_end(builtin_texts::line_source_lines(), entries);
 }
 
 std::vector<std::string> train_source_with(std::initializer_list<std::string_view> entries) {
-  return with_before_end(writers::train_source_lines(), entries);
+  return with_before_end(builtin_texts::train_source_lines(), entries);
 }
 
 std::vector<std::string> replacing(std::vector<std::string> lines, std::string_view prefix,
@@ -48,7 +48,7 @@ std::string source_text(const std::vector<std::string>& lines) {
 platform::Status write_source(platform::Env& env, const std::string& path,
                               const std::vector<std::string>& lines) {
   std::vector<std::string_view> views(lines.begin(), lines.end());
-  return writers::write_lines(env, path, views);
+  return builtin_texts::write_lines(env, path, views);
 }
 
 }  // namespace testing_support

@@ -4,11 +4,11 @@
 #include <random>
 #include <sstream>
 
+#include "builtin_texts/writers.h"
 #include "tests/support/given_scenario.h"
 #include "tests/support/scenario_sources.h"
 #include "tests/support/utf8_path.h"
 #include "tools/cli/scenarioc_app.h"
-#include "writers/writers.h"
 
 namespace testing_support {
 
@@ -75,12 +75,12 @@ void ToolFolder::compile_given_scenario() {
 }
 
 std::vector<std::string> given_line_source() {
-  auto lines = writers::line_source_lines();
+  auto lines = builtin_texts::line_source_lines();
   return {lines.begin(), lines.end()};
 }
 
 std::vector<std::string> given_train_source() {
-  auto lines = writers::train_source_lines();
+  auto lines = builtin_texts::train_source_lines();
   return {lines.begin(), lines.end()};
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "model/scenario.h"
-#include "writers/writers.h"
 
 namespace train_test {
 
@@ -47,6 +47,6 @@ inline std::string crlf(std::initializer_list<std::string_view> lines) {
   return crlf<std::initializer_list<std::string_view>>(lines);
 }
 
-inline std::string given_train_source() { return crlf(writers::train_source_lines()); }
+inline std::string given_train_source() { return crlf(builtin_texts::train_source_lines()); }
 
 }  // namespace train_test

@@ -8,6 +8,7 @@
 
 #include "job/compile_job.h"
 #include "model/file_names.h"
+#include "platform/folders.h"
 #include "tools/cli/check.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/status_report.h"
@@ -93,6 +94,13 @@ int run_compile(CompileArgs args, const ToolContext& context) {
     context.err << "scenarioc: " << problem << std::endl;
     return kExitPlatform;
   }
+  // --out DIR is made when missing, as `sources` makes its FOLDER.
+  if (!args.out.empty()) {
+    if (platform::Status status = platform::create_folders(args.out)) {
+      context.err << "scenarioc: " << status->message() << "; nothing was written" << std::endl;
+      return kExitPlatform;
+    }
+  }
   job::JobRequest request;
   request.folder = args.scenario.folder;
   request.scenario_name = args.scenario.scenario;
@@ -144,9 +152,12 @@ Subcommand add_compile_command(CLI::App& parent, const ToolContext& context) {
                  "Delete both sources once the binary files are durably in place, as the "
                  "installer does")
       ->excludes(keep);
-  command->add_option("--out", args->out, "Write the binary files into DIR instead of FOLDER")
+  command
+      ->add_option("--out", args->out,
+                   "Write the binary files into DIR instead of FOLDER (made when missing)")
       ->type_name("DIR")
-      ->check(CLI::Validator([](std::string& value) { return check_folder(value); }, "", "folder"));
+      ->check(CLI::Validator([](std::string& value) { return check_folder_or_absent(value); }, "",
+                             "folder"));
   command->add_flag("--json", args->json, "Print the status as one JSON object");
   command
       ->add_option("--wait-lock", args->wait_lock_seconds,

@@ -43,18 +43,18 @@ int decode_file(const std::string& file, bool json, const ToolContext& context) 
     context.err << "scenarioc: " << args.file << ": " << why << std::endl;
     return kExitPlatform;
   };
-  BinaryKind kind;
+  decode::BinaryKind kind;
   // The file name after the last separator; paths are UTF-8 text here.
   const size_t separator = args.file.find_last_of("/\\");
   const std::string name =
       separator == std::string::npos ? args.file : args.file.substr(separator + 1);
-  if (!kind_from_name(name, &kind))
+  if (!decode::kind_from_name(name, &kind))
     return fail("not a scenario binary file (the name must end in _linea.dat, .sim or .dat)");
   // Only a regular file of a size its kind can have is read: a device, a
   // pipe or a huge file would never end or take all memory.
   std::string bytes;
   if (platform::Status status =
-          context.env.read_regular_file(args.file, largest_file(kind), &bytes))
+          context.env.read_regular_file(args.file, decode::largest_file(kind), &bytes))
     return fail(status->message());
 
   std::string problem;
@@ -62,35 +62,35 @@ int decode_file(const std::string& file, bool json, const ToolContext& context) 
   std::array<model::ServiceRecord, model::kServiceRecords> service;
   std::vector<model::Cell> cells;
   switch (kind) {
-    case BinaryKind::kLineGeometry:
-      problem = read_line_geometry(bytes, &geometry);
+    case decode::BinaryKind::kLineGeometry:
+      problem = decode::read_line_geometry(bytes, &geometry);
       break;
-    case BinaryKind::kService:
-      problem = read_service(bytes, &service);
+    case decode::BinaryKind::kService:
+      problem = decode::read_service(bytes, &service);
       break;
-    case BinaryKind::kCells:
-      problem = read_cells(bytes, &cells);
+    case decode::BinaryKind::kCells:
+      problem = decode::read_cells(bytes, &cells);
       break;
   }
   if (!problem.empty()) return fail(problem);
   bytes = std::string();
   // The text is written as it is made, never held whole.
   switch (kind) {
-    case BinaryKind::kLineGeometry:
-      args.json ? write_line_geometry_json(geometry, context.out)
-                : write_line_geometry_text(geometry, context.out);
+    case decode::BinaryKind::kLineGeometry:
+      args.json ? decode::write_line_geometry_json(geometry, context.out)
+                : decode::write_line_geometry_text(geometry, context.out);
       break;
-    case BinaryKind::kService:
+    case decode::BinaryKind::kService:
       if (args.json)
         context.out << present::describe_service(service).dump(2) << std::endl;
       else
-        write_service_text(service, context.out);
+        decode::write_service_text(service, context.out);
       break;
-    case BinaryKind::kCells:
+    case decode::BinaryKind::kCells:
       if (args.json)
-        context.out << describe_cells(cells).dump(2) << std::endl;
+        context.out << decode::describe_cells(cells).dump(2) << std::endl;
       else
-        write_cells_text(cells, context.out);
+        decode::write_cells_text(cells, context.out);
       break;
   }
   context.out.flush();

@@ -84,9 +84,9 @@ std::string infer_from_binaries(ScenarioArgs& args) {
 }
 
 // A binary file of `kind` read whole, bounded by the largest its kind can be.
-platform::Status read_binary(platform::Env& env, const std::string& path, BinaryKind kind,
+platform::Status read_binary(platform::Env& env, const std::string& path, decode::BinaryKind kind,
                              std::string* bytes) {
-  return env.read_regular_file(path, largest_file(kind), bytes);
+  return env.read_regular_file(path, decode::largest_file(kind), bytes);
 }
 
 int run_decompile(DecompileArgs args, const ToolContext& context) {
@@ -106,17 +106,17 @@ int run_decompile(DecompileArgs args, const ToolContext& context) {
   const std::string geometry = model::file_path(folder, model::FileKind::kLineGeometry, names);
   if (context.env.file_exists(geometry)) {
     request.files.line_geometry.emplace();
-    if (platform::Status s = read_binary(context.env, geometry, BinaryKind::kLineGeometry,
+    if (platform::Status s = read_binary(context.env, geometry, decode::BinaryKind::kLineGeometry,
                                          &*request.files.line_geometry))
       return fail(s->message());
   }
   if (platform::Status s =
           read_binary(context.env, model::file_path(folder, model::FileKind::kService, names),
-                      BinaryKind::kService, &request.files.service))
+                      decode::BinaryKind::kService, &request.files.service))
     return fail(s->message());
   if (platform::Status s =
           read_binary(context.env, model::file_path(folder, model::FileKind::kCells, names),
-                      BinaryKind::kCells, &request.files.cells))
+                      decode::BinaryKind::kCells, &request.files.cells))
     return fail(s->message());
 
   const std::string line_path = model::file_path(out, model::FileKind::kLineSource, names);

@@ -59,7 +59,7 @@ std::string explain_text(const compiler::KeywordReference& r) {
   }
   if (r.fields_may_share_a_line) out += "  the numbers may stand apart by blanks alone\n";
   out += "\n  example:\n    " + std::string(r.example) + "\n\n";
-  out += builtin_usage_text(r.kind, "  ");
+  out += reference::builtin_usage_text(r.kind, "  ");
   return out;
 }
 

@@ -1,8 +1,8 @@
 #include "tools/cli/installer_file.h"
 
+#include "builtin_texts/writers.h"
 #include "platform/mem_env.h"
 #include "platform/program_path.h"
-#include "writers/writers.h"
 
 namespace tools {
 
@@ -17,14 +17,14 @@ platform::Status read_installer(platform::Env& env, const std::string& path, std
 payload::Contents built_in_contents() {
   using Writer = platform::Status (*)(const model::Scenario&, platform::Env&, const std::string&);
   const std::pair<model::FileKind, Writer> kWriters[] = {
-      {model::FileKind::kLineSource, writers::write_line_source},
-      {model::FileKind::kTrainSource, writers::write_train_source},
-      {model::FileKind::kRouteNotes, writers::write_route_notes},
-      {model::FileKind::kSlowdownForm, writers::write_slowdown_form},
-      {model::FileKind::kTrainCard, writers::write_train_card}};
+      {model::FileKind::kLineSource, builtin_texts::write_line_source},
+      {model::FileKind::kTrainSource, builtin_texts::write_train_source},
+      {model::FileKind::kRouteNotes, builtin_texts::write_route_notes},
+      {model::FileKind::kSlowdownForm, builtin_texts::write_slowdown_form},
+      {model::FileKind::kTrainCard, builtin_texts::write_train_card}};
   model::Scenario names;
-  names.scenario_name = writers::kScenarioName;
-  names.train_number = writers::kTrainNumber;
+  names.scenario_name = builtin_texts::kScenarioName;
+  names.train_number = builtin_texts::kTrainNumber;
   payload::Contents contents{names.scenario_name, names.train_number, {}};
   // The writers' texts are fixed and always render: the memory holds them.
   platform::MemEnv memory;

@@ -23,8 +23,7 @@ payload::Contents built_in_contents();
 // smaller than one with its debugging symbols; then the build tree's own
 // (installer/). Empty when there is none, with the places looked at in
 // `looked_at`.
-std::string installer_beside(platform::Env& env, const std::string& folder,
-                             std::string* looked_at);
+std::string installer_beside(platform::Env& env, const std::string& folder, std::string* looked_at);
 
 // installer_beside() for the folder of the running scenarioc.
 std::string default_installer(platform::Env& env, std::string* looked_at);

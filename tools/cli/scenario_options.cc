@@ -11,7 +11,9 @@
 
 namespace tools {
 
-std::string check_folder(const std::string& folder) {
+namespace {
+
+std::string folder_problem(const std::string& folder, bool may_be_absent) {
   // Paths are UTF-8 throughout the program; say so to the standard library.
   const std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
   std::error_code error;
@@ -19,9 +21,18 @@ std::string check_folder(const std::string& folder) {
   // Only "no such file" is absence; a look the system refuses says why.
   if (error && error != std::errc::no_such_file_or_directory)
     return "cannot read '" + folder + "': " + error.message();
-  if (!std::filesystem::exists(status)) return "no such folder: '" + folder + "'";
+  if (!std::filesystem::exists(status))
+    return may_be_absent ? std::string() : "no such folder: '" + folder + "'";
   if (!std::filesystem::is_directory(status)) return "not a folder: '" + folder + "'";
   return {};
+}
+
+}  // namespace
+
+std::string check_folder(const std::string& folder) { return folder_problem(folder, false); }
+
+std::string check_folder_or_absent(const std::string& folder) {
+  return folder_problem(folder, true);
 }
 
 std::string check_name_text(const std::string& text) {

@@ -30,6 +30,9 @@ std::string infer_scenario(ScenarioArgs& args);
 
 // The checks themselves: empty when `text` is fine, else why not.
 std::string check_folder(const std::string& folder);
+// A folder that may not exist yet (it is made when missing), but nothing else
+// of that name may stand in its way.
+std::string check_folder_or_absent(const std::string& folder);
 std::string check_name_text(const std::string& text);
 
 }  // namespace tools

@@ -2,18 +2,18 @@
 #include <memory>
 #include <ostream>
 
+#include "builtin_texts/writers.h"
 #include "model/file_names.h"
 #include "platform/folders.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/scenario_options.h"
-#include "writers/writers.h"
 
 namespace tools {
 namespace {
 
 struct SourcesArgs {
-  ScenarioArgs scenario{"", writers::kScenarioName, writers::kTrainNumber};
+  ScenarioArgs scenario{"", builtin_texts::kScenarioName, builtin_texts::kTrainNumber};
   bool force = false;
 };
 
@@ -41,7 +41,7 @@ int run_sources(const SourcesArgs& args, const ToolContext& context) {
       }
     }
   }
-  for (auto writer : {writers::write_line_source, writers::write_train_source}) {
+  for (auto writer : {builtin_texts::write_line_source, builtin_texts::write_train_source}) {
     if (platform::Status status = writer(m, context.env, args.scenario.folder)) {
       context.err << "scenarioc: " << status->message() << std::endl;
       return kExitPlatform;
@@ -60,8 +60,8 @@ Subcommand add_sources_command(CLI::App& parent, const ToolContext& context) {
       "sources", "Writes the built-in line and train sources into FOLDER as a starting point");
   add_scenario_options(*command, args->scenario, /*folder_may_be_new=*/true);
   // Unlike the other commands, the names are optional here.
-  command->get_option("--scenario")->required(false)->default_str(writers::kScenarioName);
-  command->get_option("--train")->required(false)->default_str(writers::kTrainNumber);
+  command->get_option("--scenario")->required(false)->default_str(builtin_texts::kScenarioName);
+  command->get_option("--train")->required(false)->default_str(builtin_texts::kTrainNumber);
   command->add_flag("--force", args->force, "Replace sources of those names that already exist");
   command->footer(
       "Writes NAME_linea.txt (the line Fiumicino Aeroporto - Roma Termini) and NAME_NUMBER-.txt\n"

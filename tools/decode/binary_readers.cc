@@ -8,7 +8,7 @@
 #include "output/record_layout.h"
 #include "platform/cp1252.h"
 
-namespace tools {
+namespace tools::decode {
 namespace {
 
 // A cursor over the bytes that knows how many are left.
@@ -120,4 +120,4 @@ std::string read_cells(std::string_view data, std::vector<model::Cell>* cells) {
   return {};
 }
 
-}  // namespace tools
+}  // namespace tools::decode

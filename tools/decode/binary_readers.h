@@ -10,7 +10,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::decode {
 
 enum class BinaryKind { kLineGeometry, kService, kCells };
 
@@ -33,4 +33,4 @@ std::string read_service(std::string_view bytes,
                          std::array<model::ServiceRecord, model::kServiceRecords>* table);
 std::string read_cells(std::string_view bytes, std::vector<model::Cell>* cells);
 
-}  // namespace tools
+}  // namespace tools::decode

@@ -9,7 +9,7 @@
 #include "tools/present/place.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::decode {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -114,4 +114,4 @@ void write_line_geometry_text(const model::LineTable& table, std::ostream& out) 
   }
 }
 
-}  // namespace tools
+}  // namespace tools::decode

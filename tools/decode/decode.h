@@ -11,7 +11,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::decode {
 
 // Every cell that is not plain, described as tools/present describes a cell,
 // and the runs of the stretch values; objects keep their keys in order. The
@@ -27,4 +27,4 @@ void write_service_text(const std::array<model::ServiceRecord, model::kServiceRe
 void write_cells_text(const std::vector<model::Cell>& cells, std::ostream& out);
 void write_line_geometry_text(const model::LineTable& table, std::ostream& out);
 
-}  // namespace tools
+}  // namespace tools::decode

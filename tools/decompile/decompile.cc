@@ -29,11 +29,11 @@ std::string read_files(const Request& request, model::Scenario* m) {
   const BinarySet& files = request.files;
   std::string problem;
   if (files.line_geometry &&
-      !(problem = read_line_geometry(*files.line_geometry, &m->line_table)).empty())
+      !(problem = decode::read_line_geometry(*files.line_geometry, &m->line_table)).empty())
     return file_name(model::FileKind::kLineGeometry, request) + ": " + problem;
-  if (!(problem = read_service(files.service, &m->service_table)).empty())
+  if (!(problem = decode::read_service(files.service, &m->service_table)).empty())
     return file_name(model::FileKind::kService, request) + ": " + problem;
-  if (!(problem = read_cells(files.cells, &m->cell_track)).empty())
+  if (!(problem = decode::read_cells(files.cells, &m->cell_track)).empty())
     return file_name(model::FileKind::kCells, request) + ": " + problem;
   m->cell_last = static_cast<int32_t>(m->cell_track.size()) - 1;
   if (m->cell_last < 1)

@@ -54,8 +54,8 @@ std::string shown(const model::Variant& v) {
 void compare_geometry(const std::string& file_bytes, const std::string& compiled_bytes,
                       const std::string& name, Lines& lines) {
   model::LineTable files, compiled;
-  if (!read_line_geometry(file_bytes, &files).empty() ||
-      !read_line_geometry(compiled_bytes, &compiled).empty())
+  if (!decode::read_line_geometry(file_bytes, &files).empty() ||
+      !decode::read_line_geometry(compiled_bytes, &compiled).empty())
     return;
   if (files.last_row() != compiled.last_row()) {
     lines.add(name + ": the file holds " + std::to_string(files.last_row() + 1) +
@@ -86,7 +86,8 @@ void compare_fields(const std::array<output::FieldLayout<Record>, N>& fields, co
 void compare_service(const std::string& file_bytes, const std::string& compiled_bytes,
                      const std::string& name, Lines& lines) {
   std::array<model::ServiceRecord, model::kServiceRecords> files, compiled;
-  if (!read_service(file_bytes, &files).empty() || !read_service(compiled_bytes, &compiled).empty())
+  if (!decode::read_service(file_bytes, &files).empty() ||
+      !decode::read_service(compiled_bytes, &compiled).empty())
     return;
   for (size_t r = 0; r < files.size(); ++r) {
     const std::string where = name + ": record " + std::to_string(r);
@@ -101,7 +102,8 @@ void compare_service(const std::string& file_bytes, const std::string& compiled_
 void compare_cells(const std::string& file_bytes, const std::string& compiled_bytes,
                    const std::string& name, Lines& lines) {
   std::vector<model::Cell> files, compiled;
-  if (!read_cells(file_bytes, &files).empty() || !read_cells(compiled_bytes, &compiled).empty())
+  if (!decode::read_cells(file_bytes, &files).empty() ||
+      !decode::read_cells(compiled_bytes, &compiled).empty())
     return;
   if (files.size() != compiled.size())
     lines.add(name + ": the file holds " + std::to_string(files.size()) +

@@ -7,7 +7,6 @@
 #include "compiler/field_reference.h"
 #include "model/kind_names.h"
 #include "tools/present/cell.h"
-#include "tools/present/entry_cell.h"
 #include "tools/present/place.h"
 #include "tools/present/record.h"
 #include "tools/reference/builtin_usage.h"
@@ -28,8 +27,7 @@ std::string claims(const compiler::CompileResult& result, int entry) {
     for (int32_t c = 0; c <= m.cell_last; ++c)
       if (result.record.cell_owner(c) == entry)
         out += "- " + present::cell_span_text(c) + ", " +
-               present::cell_text(present::describe_cell(m.cell(c), static_cast<size_t>(c))) +
-               "\n";
+               present::cell_text(present::describe_cell(m.cell(c), static_cast<size_t>(c))) + "\n";
   }
   for (int r = 0; r < model::kServiceRecords; ++r)
     if (result.record.record_owner(r) == entry)
@@ -60,7 +58,7 @@ std::string snippet_text(std::string_view text) {
 // The cell an entry's metres put it in; for a station, its marker cell.
 std::optional<int64_t> entry_place_cell(const compiler::CompileResult& result, int entry) {
   const SourceEntry& e = result.record.entry(entry);
-  if (e.kind != compiler::EntryKind::kStation) return present::entry_cell(e);
+  if (e.kind != compiler::EntryKind::kStation) return compiler::entry_cell(e);
   const model::Scenario& m = result.model;
   if (m.has_cell_track())
     for (int32_t c = 0; c <= m.cell_last; ++c)
@@ -72,10 +70,10 @@ std::optional<int64_t> entry_place_cell(const compiler::CompileResult& result, i
 // The built-in scenario's entries of a keyword, as templates with where
 // they stand, said to be that scenario's choices.
 std::string builtin_usage_markdown(compiler::EntryKind kind) {
-  const std::vector<tools::UsageGroup>& groups = tools::builtin_usage(kind);
+  const std::vector<tools::reference::UsageGroup>& groups = tools::reference::builtin_usage(kind);
   if (groups.empty()) return {};
   std::string out = "What the built-in scenario uses (its own choices, not rules of the format):\n";
-  for (const tools::UsageGroup& g : groups) {
+  for (const tools::reference::UsageGroup& g : groups) {
     out += "- `" + g.line + "`";
     if (!g.places.empty()) {
       out += " at ";
@@ -109,7 +107,7 @@ json hover(const Locator& locator, FileKind file, Position position) {
     if (n <= e.numbers.size() && !(n == e.fields.size() && !e.name.empty()))
       text += ", read as " + std::to_string(e.numbers[n - 1]);
     text += ".\n\n";
-    const std::string used = tools::builtin_field_values(e.kind, static_cast<int>(n));
+    const std::string used = tools::reference::builtin_field_values(e.kind, static_cast<int>(n));
     if (!used.empty())
       text += "The built-in scenario gives it (its choice, not a rule of the format): " + used +
               ".\n\n";

@@ -4,7 +4,6 @@
 
 #include "compiler/field_reference.h"
 #include "tools/present/cell.h"
-#include "tools/present/entry_cell.h"
 #include "tools/present/place.h"
 #include "tools/present/record.h"
 
@@ -65,7 +64,7 @@ std::string Hover::place(size_t index) const {
     const compiler::SourceEntry& e = compiled_->record.entry(owner);
     // Other cells of the entry (a slowdown's end and boards) stand where
     // no metre of its own puts them.
-    if (present::entry_cell(e) == cell) return position_text(*e.position, cell);
+    if (compiler::entry_cell(e) == cell) return position_text(*e.position, cell);
   }
   return cell_span_text(cell);
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "model/kind_names.h"
-#include "tools/present/record.h"
 #include "tools/plot/curves.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/style.h"
+#include "tools/present/record.h"
 
 namespace tools {
 namespace {
@@ -142,7 +142,9 @@ std::string km(double metres) {
   return buffer;
 }
 
-bool is_station(const model::ServiceRecord& r) { return present::record_use(r) == present::RecordUse::kStation; }
+bool is_station(const model::ServiceRecord& r) {
+  return present::record_use(r) == present::RecordUse::kStation;
+}
 
 }  // namespace
 
@@ -257,8 +259,8 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
     const Point p = page_at(s.position_m);
     const bool stop = style::stops(s);
     const std::string what = std::string(stop ? "station (stop" : "station (pass-through") +
-                             (stop ? ", " + present::clock_text(s.time_s) : std::string()) + ") " + s.text +
-                             " at " + station_place(m, r);
+                             (stop ? ", " + present::clock_text(s.time_s) : std::string()) + ") " +
+                             s.text + " at " + station_place(m, r);
     named.push_back({p, s.text,
                      "<rect class=\"station " + std::string(stop ? "stop" : "pass") + "\" x=\"" +
                          num(p.x - 4.5) + "\" y=\"" + num(p.y - 4.5) +

@@ -35,9 +35,8 @@ json progressive(const ServiceTable& t, int i) {
 
 json train(const ServiceTable& t) {
   const auto& r = t[model::kTrainSettingsRecord];
-  return {{"braked_mass_percent", r.start_m},
-          {"line_length_m", r.end_m},
-          {"coaches", r.position_m}};
+  return {
+      {"braked_mass_percent", r.start_m}, {"line_length_m", r.end_m}, {"coaches", r.position_m}};
 }
 
 json scenario(const ServiceTable& t) {
@@ -100,10 +99,8 @@ json describe_service(const ServiceTable& t) {
   for (int i = model::kProgressiveTre; i <= model::kProgressiveTre + 2; ++i)
     progressives.push_back(progressive(t, i));
   return {
-      {"stations", stations},         {"name_boards", boards},
-      {"kilometric_progressives", progressives},
-      {"train", train(t)},            {"scenario", scenario(t)},
-      {"train_settings", train_settings(t)},
+      {"stations", stations}, {"name_boards", boards},   {"kilometric_progressives", progressives},
+      {"train", train(t)},    {"scenario", scenario(t)}, {"train_settings", train_settings(t)},
   };
 }
 
@@ -143,12 +140,12 @@ std::string record_text(const ServiceTable& t, int index) {
       break;
   }
   const json s = station(r);
-  return "station " + number + " " + text(s["name"]) + ": kind " + text(s["kind"]) +
-         ", position " + text(s["position_m"]) + " m, platform " + text(s["start_m"]) + " to " +
-         text(s["end_m"]) + " m, time " + text(s["time"]) + ", flag_a " + text(s["flag_a"]) +
-         ", word_a..e " + text(s["word_a"]) + " " + text(s["word_b"]) + " " + text(s["word_c"]) +
-         " " + text(s["word_d"]) + " " + text(s["word_e"]) + ", byte_a..d " + text(s["byte_a"]) +
-         " " + text(s["byte_b"]) + " " + text(s["byte_c"]) + " " + text(s["byte_d"]);
+  return "station " + number + " " + text(s["name"]) + ": kind " + text(s["kind"]) + ", position " +
+         text(s["position_m"]) + " m, platform " + text(s["start_m"]) + " to " + text(s["end_m"]) +
+         " m, time " + text(s["time"]) + ", flag_a " + text(s["flag_a"]) + ", word_a..e " +
+         text(s["word_a"]) + " " + text(s["word_b"]) + " " + text(s["word_c"]) + " " +
+         text(s["word_d"]) + " " + text(s["word_e"]) + ", byte_a..d " + text(s["byte_a"]) + " " +
+         text(s["byte_b"]) + " " + text(s["byte_c"]) + " " + text(s["byte_d"]);
 }
 
 }  // namespace tools::present

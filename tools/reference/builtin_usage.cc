@@ -6,12 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "builtin_texts/writers.h"
 #include "compiler/compile.h"
 #include "compiler/field_reference.h"
 #include "model/file_names.h"
-#include "writers/writers.h"
 
-namespace tools {
+namespace tools::reference {
 namespace {
 
 using compiler::EntryKind;
@@ -97,16 +97,16 @@ compiler::CompileResult compile_builtin() {
     return text;
   };
   compiler::Sources sources;
-  sources.scenario_name = writers::kScenarioName;
-  sources.train_number = writers::kTrainNumber;
+  sources.scenario_name = builtin_texts::kScenarioName;
+  sources.train_number = builtin_texts::kTrainNumber;
   sources.line_source_path =
       model::file_name(model::FileKind::kLineSource, sources.scenario_name, sources.train_number);
   sources.train_source_path =
       model::file_name(model::FileKind::kTrainSource, sources.scenario_name, sources.train_number);
-  sources.line =
-      compiler::text_source(joined(writers::line_source_lines()), model::FileKind::kLineSource);
-  sources.train =
-      compiler::text_source(joined(writers::train_source_lines()), model::FileKind::kTrainSource);
+  sources.line = compiler::text_source(joined(builtin_texts::line_source_lines()),
+                                       model::FileKind::kLineSource);
+  sources.train = compiler::text_source(joined(builtin_texts::train_source_lines()),
+                                        model::FileKind::kTrainSource);
   return compiler::compile_sources(std::move(sources));
 }
 
@@ -183,4 +183,4 @@ std::string builtin_usage_text(EntryKind kind, const std::string& indent) {
   return out;
 }
 
-}  // namespace tools
+}  // namespace tools::reference

@@ -10,7 +10,7 @@
 
 #include "compiler/source_record.h"
 
-namespace tools {
+namespace tools::reference {
 
 struct UsageGroup {
   // The entry with its places written as field names and every other value
@@ -39,4 +39,4 @@ std::string builtin_field_values(compiler::EntryKind kind, int field);
 // choices they are; the indent is put before every line.
 std::string builtin_usage_text(compiler::EntryKind kind, const std::string& indent);
 
-}  // namespace tools
+}  // namespace tools::reference

@@ -1,9 +1,9 @@
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
+#include "builtin_texts/line_block.h"
 #include "model/file_names.h"
-#include "writers/line_block.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 platform::Status write(const model::Scenario& model, platform::Env& env, const std::string& folder,
@@ -34,4 +34,4 @@ platform::Status write_train_card(const model::Scenario& m, platform::Env& env,
   return write(m, env, f, model::FileKind::kTrainCard, train_card_lines());
 }
 
-}  // namespace writers
+}  // namespace builtin_texts

@@ -1,7 +1,7 @@
 // The blank slowdown order form (this train has no slowdowns).
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 constexpr std::string_view kLines[] = {
@@ -57,4 +57,4 @@ constexpr std::string_view kLines[] = {
 
 std::span<const std::string_view> slowdown_form_lines() { return kLines; }
 
-}  // namespace writers
+}  // namespace builtin_texts

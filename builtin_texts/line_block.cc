@@ -1,10 +1,10 @@
-#include "writers/line_block.h"
+#include "builtin_texts/line_block.h"
 
 #include <cassert>
 
 #include "platform/cp1252.h"
 
-namespace writers {
+namespace builtin_texts {
 
 LineBlock fill_block(std::span<const std::string_view> lines) {
   assert(lines.size() < kBlockSlots);
@@ -34,4 +34,4 @@ platform::Status write_lines(platform::Env& env, const std::string& path,
   return platform::replace_file(env, path, bytes);
 }
 
-}  // namespace writers
+}  // namespace builtin_texts

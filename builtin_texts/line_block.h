@@ -12,7 +12,7 @@
 
 #include "platform/env.h"
 
-namespace writers {
+namespace builtin_texts {
 
 inline constexpr std::string_view kEndMarker = "riferimento fine del file";
 inline constexpr size_t kBlockSlots = 1001;
@@ -31,4 +31,4 @@ platform::Status render_block(const LineBlock& block, std::string* bytes);
 platform::Status write_lines(platform::Env& env, const std::string& path,
                              std::span<const std::string_view> lines);
 
-}  // namespace writers
+}  // namespace builtin_texts

@@ -1,8 +1,8 @@
 // The line source: the line Fiumicino Aeroporto - Roma Termini, its length,
 // kilometric progressives, curves, gradients, tunnels and boards.
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 constexpr std::string_view kLines[] = {
@@ -94,4 +94,4 @@ constexpr std::string_view kLines[] = {
 
 std::span<const std::string_view> line_source_lines() { return kLines; }
 
-}  // namespace writers
+}  // namespace builtin_texts

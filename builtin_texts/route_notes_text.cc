@@ -1,7 +1,7 @@
 // The route notes for the driver, ending with the author credit line.
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 constexpr std::string_view kLines[] = {
@@ -33,4 +33,4 @@ constexpr std::string_view kLines[] = {
 
 std::span<const std::string_view> route_notes_lines() { return kLines; }
 
-}  // namespace writers
+}  // namespace builtin_texts

@@ -9,7 +9,7 @@
 #include "model/scenario.h"
 #include "platform/env.h"
 
-namespace writers {
+namespace builtin_texts {
 
 // The scenario whose texts the writers hold: its name and its train.
 inline constexpr char kScenarioName[] = "Fiumicino Aeroporto_Roma";
@@ -33,4 +33,4 @@ std::span<const std::string_view> route_notes_lines();
 std::span<const std::string_view> slowdown_form_lines();
 std::span<const std::string_view> train_card_lines();
 
-}  // namespace writers
+}  // namespace builtin_texts

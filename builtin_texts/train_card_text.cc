@@ -1,7 +1,7 @@
 // The train card handed to the driver of train 3291.
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 constexpr std::string_view kLines[] = {
@@ -59,4 +59,4 @@ constexpr std::string_view kLines[] = {
 
 std::span<const std::string_view> train_card_lines() { return kLines; }
 
-}  // namespace writers
+}  // namespace builtin_texts

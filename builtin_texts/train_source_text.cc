@@ -1,7 +1,7 @@
 // The train source: train 3291 with its stations, speed limits and signals.
-#include "writers/writers.h"
+#include "builtin_texts/writers.h"
 
-namespace writers {
+namespace builtin_texts {
 namespace {
 
 constexpr std::string_view kLines[] = {
@@ -60,4 +60,4 @@ constexpr std::string_view kLines[] = {
 
 std::span<const std::string_view> train_source_lines() { return kLines; }
 
-}  // namespace writers
+}  // namespace builtin_texts
