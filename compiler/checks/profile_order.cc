@@ -73,7 +73,7 @@ class ProfileOrder : Family {
         if (from != std::max<int64_t>(q, 0))
           effects.push_back("its " + what + " " + std::to_string(number(e, kValue)) + unit +
                             " holds from " + cell_at(from) + " on, not from " + metres(p));
-        if (from == value_from) effects.push_back("the one before it holds in no cell");
+        if (from == value_from) effects.emplace_back("the one before it holds in no cell");
         const bool same_cell = q <= std::max<int64_t>(model::stretch_cell(p0), 0);
         std::string message;
         if (p < p0)

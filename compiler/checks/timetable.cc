@@ -12,7 +12,7 @@ namespace compiler::checks {
 namespace {
 
 // A step back of more than half a day is a run past midnight, not a slip.
-constexpr int64_t kHalfDay = 12 * 3600;
+constexpr int64_t kHalfDay = int64_t{12} * 3600;
 
 std::string two_digits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
