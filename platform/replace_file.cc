@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "platform/env.h"
 
@@ -14,15 +15,21 @@ Status write_temporary(Env& env, const std::string& target, const ContentWriter&
                        std::string* temp) {
   temp->clear();
   std::unique_ptr<WritableFile> file;
+  // A failure is told by the file the user asked for: the temporary name is
+  // the program's own and is gone once the failure is cleaned up.
+  const auto of_target = [&target](Status status) {
+    if (status) status->path = target;
+    return status;
+  };
   if (Status status = env.new_temporary_file(target, temp, &file)) {
     temp->clear();
-    return status;
+    return of_target(std::move(status));
   }
   Status status = write(*file);
   if (!status) status = file->flush();
   Status closed = file->close();
   if (!status) status = closed;
-  return status;
+  return of_target(std::move(status));
 }
 
 // Clean-up after a failure that has already been reported: a temporary file
@@ -89,9 +96,14 @@ Status move_aside(Env& env, const std::string& path, std::string* aside) {
   std::string name;
   {
     std::unique_ptr<WritableFile> placeholder;
-    if (Status status = env.new_temporary_file(path, &name, &placeholder)) return status;
+    // As for a new file: a failure is told by the file the user knows.
+    if (Status status = env.new_temporary_file(path, &name, &placeholder)) {
+      status->path = path;
+      return status;
+    }
     if (Status status = placeholder->close()) {
       env.delete_file(name);
+      status->path = path;
       return status;
     }
   }

@@ -398,8 +398,7 @@ class FaultWalk : public ::testing::TestWithParam<WalkCase> {
   void expect_said(const Result& r, Place first_place) const {
     Place place = first_place;
     // The failure reported: the first met while replacing a file, if any,
-    // else the first. The message names the file the failure happened to, a
-    // temporary file included.
+    // else the first. The message names the file the failure happened to.
     size_t reported = first_failure(r);
     for (size_t i = 0; i < r.trace.size(); ++i)
       if (r.trace[i].failure && place_of(r.trace[i]) == Place::kReplacing) {
@@ -413,6 +412,12 @@ class FaultWalk : public ::testing::TestWithParam<WalkCase> {
     if (r.trace[reported].op == Op::kRename && is_temporary(r.trace[reported].path) &&
         r.trace[reported].from == target_of(r.trace[reported].path))
       failures.front().path = r.trace[reported].from;
+    // A new file that cannot be made or written is told by the name the user
+    // knows, never by its temporary one.
+    const Op op = r.trace[reported].op;
+    if ((op == Op::kOpen || op == Op::kWrite || op == Op::kFlush || op == Op::kClose) &&
+        is_temporary(r.trace[reported].path))
+      failures.front().path = target_of(r.trace[reported].path);
     // The folder's sync and the deletion of the old files come once the set
     // is in place.
     if (place == Place::kReplacing && unit_of(r.trace[reported].path) == "the binary files" &&
