@@ -272,8 +272,8 @@ TEST_F(RealDisk, AFileInAMissingFolderIsAnErrorNamingTheFile) {
   platform::Status status = platform::replace_file(env_, path, "content");
   ASSERT_NE(status, std::nullopt);
   EXPECT_EQ(status->operation, "create");
-  // The file that could not be created: the temporary one beside the target.
-  EXPECT_EQ(platform::target_of_temporary(status->path), path) << status->path;
+  // Named as the caller named it, not by the temporary file beside it.
+  EXPECT_EQ(status->path, path);
   EXPECT_TRUE(listing().empty());
 }
 
