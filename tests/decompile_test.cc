@@ -15,11 +15,14 @@
 #include "compiler/compile.h"
 #include "model/file_names.h"
 #include "output/record_layout.h"
+#include "platform/mem_env.h"
 #include "tests/support/given_scenario.h"
 #include "tests/support/scenario_sources.h"
 #include "tests/support/tool_folder.h"
+#include "tools/cli/binary_model.h"
 #include "tools/cli/exit_status.h"
 #include "tools/decode/binary_readers.h"
+#include "tools/plot/plot.h"
 
 namespace {
 
@@ -264,6 +267,77 @@ TEST(Decompile, MutatedScenariosComeBackByteForByte) {
         << line << train;
   }
   EXPECT_GT(written, 100);
+}
+
+// What plot draws, without the hover texts: drawn from sources, each object
+// also names its entry and file:line in a <title>, which the binary files
+// cannot give.
+std::string drawing(std::string svg) {
+  for (size_t at = svg.find("<title>"); at != std::string::npos; at = svg.find("<title>", at))
+    svg.erase(at, svg.find("</title>", at) + 8 - at);
+  return svg;
+}
+
+// plot of a folder that holds only the three binary files.
+std::string drawn_from_files(const BinarySet& files) {
+  platform::MemEnv env;
+  const tools::ScenarioArgs args{"/scenario", kGivenScenario, kGivenTrain};
+  const auto path = [&](model::FileKind kind) {
+    return model::file_path(args.folder, kind, args.scenario, args.train);
+  };
+  if (files.line_geometry) env.files()[path(model::FileKind::kLineGeometry)] = *files.line_geometry;
+  env.files()[path(model::FileKind::kService)] = files.service;
+  env.files()[path(model::FileKind::kCells)] = files.cells;
+  model::Scenario from_files;
+  const std::string problem = tools::load_binary_files(env, args, &from_files);
+  EXPECT_EQ(problem, "");
+  return tools::plot_svg(from_files);
+}
+
+// The views agree: plot draws from the decompiled sources what it draws from
+// the binary files, and check of those sources (every fault) finds an error
+// only when the files record that their compile stopped. The files keep no
+// status code: a compile that stopped comes back as one that stops at the
+// same place, and its picture has the banner that the status adds.
+void expect_views_agree(const std::string& line, const std::string& train, int n) {
+  const compiler::CompileResult original = compile_texts(line, train, true);
+  if (!original.writable()) return;
+  const BinarySet files = files_of(original, true);
+  const tools::decompile::Result result = decompile(files);
+  ASSERT_TRUE(result.exact()) << "case " << n;
+  compiler::Sources sources;
+  sources.scenario_name = kGivenScenario;
+  sources.train_number = kGivenTrain;
+  sources.line_source_path = "line";
+  sources.train_source_path = "train";
+  sources.line = compiler::text_source(result.line_source, model::FileKind::kLineSource);
+  sources.train = compiler::text_source(result.train_source, model::FileKind::kTrainSource);
+  compiler::CompileOptions options;
+  options.every_fault = true;
+  const compiler::CompileResult checked = compiler::compile_sources(std::move(sources), options);
+  const auto errors = std::count_if(checked.diagnostics.begin(), checked.diagnostics.end(),
+                                    [](const compiler::Diagnostic& d) {
+                                      return d.severity == compiler::Diagnostic::Severity::kError;
+                                    });
+  EXPECT_EQ(checked.status != 0, original.status != 0) << "case " << n;
+  EXPECT_EQ(errors > 0, original.status != 0) << "case " << n << ": " << errors << " errors";
+  const compiler::CompileResult drawn =
+      compile_texts(result.line_source, result.train_source, true);
+  const std::string from_sources =
+      original.status == 0 ? tools::plot_svg(drawn.model, &drawn) : tools::plot_svg(drawn.model);
+  EXPECT_TRUE(drawing(from_sources) == drawing(drawn_from_files(files))) << "case " << n << ":\n"
+                                                                         << line << train;
+}
+
+TEST(Decompile, PlotAndCheckOfTheSourcesAgreeWithTheFiles) {
+  expect_views_agree(source_text(given_line()), source_text(given_train()), -1);
+  std::mt19937 random(26);
+  for (int n = 0; n < 40; ++n) {
+    const std::string line = mutated(given_line(), random);
+    const std::string train =
+        random() % 2 ? mutated(given_train(), random) : source_text(given_train());
+    expect_views_agree(line, train, n);
+  }
 }
 
 BinarySet given_files() {
