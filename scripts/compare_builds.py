@@ -64,6 +64,16 @@ def mutate(data: bytes, rng: random.Random) -> bytes:
     return b"\r\n".join(lines)
 
 
+def mutated_sources(line: bytes, train: bytes, rng: random.Random):
+    """The line source, the train source or both, mutated."""
+    which = rng.randrange(3)
+    if which != 1:
+        line = mutate(line, rng)
+    if which != 0:
+        train = mutate(train, rng)
+    return line, train
+
+
 def run(binary, args, folder):
     p = subprocess.run([binary] + args, capture_output=True, timeout=120)
     clean = lambda b: b.replace(folder.encode(), b"FOLDER")
@@ -95,12 +105,7 @@ def main():
     differences = 0
     statuses = {}
     for case in range(count):
-        line, train = line0, train0
-        which = rng.randrange(3)
-        if which != 1:
-            line = mutate(line, rng)
-        if which != 0:
-            train = mutate(train, rng)
+        line, train = mutated_sources(line0, train0, rng)
         commands = [["check", "{}"], ["check", "--json", "{}"], ["compile", "--json", "{}"]]
         if case % 4 == 0:
             commands.append(["compile", "--no-line-file", "--delete-sources", "{}"])

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_builds import LINE, NAME, TRAIN, mutate  # noqa: E402
+from compare_builds import LINE, NAME, TRAIN, mutated_sources  # noqa: E402
 
 BINARIES = (NAME + "_linea.dat", NAME + "_3291.sim", NAME + "_3291.dat")
 
@@ -58,12 +58,7 @@ def main():
     refused = collections.Counter()
     failures = 0
     for case in range(count):
-        line, train = line0, train0
-        which = rng.randrange(3)
-        if which != 1:
-            line = mutate(line, rng)
-        if which != 0:
-            train = mutate(train, rng)
+        line, train = mutated_sources(line0, train0, rng)
         source = os.path.join(root, "source")
         recovered = os.path.join(root, "recovered")
         for folder in (source, recovered):

@@ -12,15 +12,8 @@
 # Usage: scripts/fault_inject.sh; BUILD=build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
-source scripts/lib/installer_files.sh
-exe_name=fiumicino_roma_3291
-exe="$build/installer/$exe_name"
-[ -x "$exe" ] || { echo "FAIL: no installer at $exe (build it first)"; exit 1; }
-command -v strace >/dev/null || { echo "FAIL: strace is not installed"; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source scripts/lib/strace_checks.sh
+need_programs "$exe"
 binaries=("Fiumicino Aeroporto_Roma_linea.dat" "Fiumicino Aeroporto_Roma_3291.sim"
   "Fiumicino Aeroporto_Roma_3291.dat")
 

@@ -13,18 +13,8 @@
 # Usage: scripts/source_faults.sh; BUILD=build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
-source scripts/lib/installer_files.sh
-exe_name=fiumicino_roma_3291
-exe="$build/installer/$exe_name"
-scenarioc="$build/tools/scenarioc"
-for program in "$exe" "$scenarioc"; do
-  [ -x "$program" ] || { echo "FAIL: no $program (build it first)"; exit 1; }
-done
-command -v strace >/dev/null || { echo "FAIL: strace is not installed"; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source scripts/lib/strace_checks.sh
+need_programs "$exe" "$scenarioc"
 line="Fiumicino Aeroporto_Roma_linea.txt"
 train="Fiumicino Aeroporto_Roma_3291-.txt"
 binaries=("Fiumicino Aeroporto_Roma_linea.dat" "Fiumicino Aeroporto_Roma_3291.sim"
