@@ -134,7 +134,7 @@ std::string check_plot(const uint8_t* data, size_t size) {
   if (refusal.empty()) refusal = tools::decode::read_cells(cells, &m.cell_track);
   if (!refusal.empty()) return {};
   m.cell_last = static_cast<int32_t>(m.cell_track.size()) - 1;
-  const std::string svg = tools::plot_svg(m);
+  const std::string svg = tools::plot::plot_svg(m);
   testing_support::XmlElement root;
   if (std::string broken = check_svg(svg, &root); !broken.empty()) return broken;
   // What the curves' hovers derive from the plan (the radius) is a number too.
@@ -253,11 +253,11 @@ std::string check_render(const uint8_t* data, size_t size) {
   // The pictures, as plot draws them: it refuses sources that end the
   // compile early.
   if (result.ended_early) return {};
-  const std::string svg = tools::plot_svg(result.model, &result);
+  const std::string svg = tools::plot::plot_svg(result.model, &result);
   REQUIRE(platform::is_utf8(svg));
   testing_support::XmlElement root;
   if (std::string broken = check_svg(svg, &root); !broken.empty()) return broken;
-  REQUIRE(platform::is_utf8(tools::plot_html(result.model, &result)));
+  REQUIRE(platform::is_utf8(tools::plot::plot_html(result.model, &result)));
   return {};
 }
 

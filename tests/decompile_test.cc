@@ -291,7 +291,7 @@ std::string drawn_from_files(const BinarySet& files) {
   model::Scenario from_files;
   const std::string problem = tools::load_binary_files(env, args, &from_files);
   EXPECT_EQ(problem, "");
-  return tools::plot_svg(from_files);
+  return tools::plot::plot_svg(from_files);
 }
 
 // The views agree: plot draws from the decompiled sources what it draws from
@@ -323,8 +323,8 @@ void expect_views_agree(const std::string& line, const std::string& train, int n
   EXPECT_EQ(errors > 0, original.status != 0) << "case " << n << ": " << errors << " errors";
   const compiler::CompileResult drawn =
       compile_texts(result.line_source, result.train_source, true);
-  const std::string from_sources =
-      original.status == 0 ? tools::plot_svg(drawn.model, &drawn) : tools::plot_svg(drawn.model);
+  const std::string from_sources = original.status == 0 ? tools::plot::plot_svg(drawn.model, &drawn)
+                                                        : tools::plot::plot_svg(drawn.model);
   EXPECT_TRUE(drawing(from_sources) == drawing(drawn_from_files(files))) << "case " << n << ":\n"
                                                                          << line << train;
 }

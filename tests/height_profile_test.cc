@@ -22,20 +22,20 @@ std::vector<model::Cell> cells_with_gradients(const std::vector<uint8_t>& bytes)
 }
 
 TEST(HeightProfile, ALineWithNoGradientEntryIsFlat) {
-  EXPECT_EQ(tools::line_heights(cells_with_gradients({0, 0, 0, 0})),
+  EXPECT_EQ(tools::plot::line_heights(cells_with_gradients({0, 0, 0, 0})),
             (std::vector<double>{0, 0, 0, 0, 0}));
-  EXPECT_EQ(tools::line_heights({}), std::vector<double>{0});
+  EXPECT_EQ(tools::plot::line_heights({}), std::vector<double>{0});
 }
 
 TEST(HeightProfile, EachCellsGradientHoldsOverItsFiftyMetres) {
   // Level (no entry), level (an entry of 0), up 5 per mille twice, down 3,
   // then no entry again: the byte holds the gradient plus 100.
-  EXPECT_EQ(tools::line_heights(cells_with_gradients({0, 100, 105, 105, 97, 0})),
+  EXPECT_EQ(tools::plot::line_heights(cells_with_gradients({0, 100, 105, 105, 97, 0})),
             (std::vector<double>{0, 0, 0, 0.25, 0.5, 0.35, 0.35}));
   // A long climb gathers no rounding: 20,000 cells at 1 per mille rise
   // exactly 1000 m.
   const std::vector<double> long_climb =
-      tools::line_heights(std::vector<model::Cell>(20000, model::Cell{.gradient = 101}));
+      tools::plot::line_heights(std::vector<model::Cell>(20000, model::Cell{.gradient = 101}));
   EXPECT_EQ(long_climb.back(), 1000.0);
   EXPECT_EQ(long_climb[1], 0.05);
 }
@@ -58,12 +58,12 @@ TEST(HeightProfile, TheTrackShowsEachStretchWithItsEntry) {
   const compiler::CompileResult compiled = compiler::compile_sources(std::move(sources));
   ASSERT_EQ(compiled.status, 0);
   const testing_support::XmlElement root =
-      testing_support::parse_xml(tools::plot_svg(compiled.model, &compiled));
+      testing_support::parse_xml(tools::plot::plot_svg(compiled.model, &compiled));
   const testing_support::XmlElement* steps = root.by_id("height-steps");
   ASSERT_NE(steps, nullptr);
   const std::vector<const testing_support::XmlElement*> rects = steps->all("rect");
   ASSERT_GT(rects.size(), 3u);
-  const std::vector<double> heights = tools::line_heights(compiled.model.cell_track);
+  const std::vector<double> heights = tools::plot::line_heights(compiled.model.cell_track);
   size_t with_entry = 0;
   std::string previous_end = "0.00";
   for (const testing_support::XmlElement* r : rects) {

@@ -49,9 +49,9 @@ TEST(PermittedSpeed, IsTheLineSpeedLoweredOverEachSlowdownsSpan) {
       slowdown(cells, static_cast<size_t>(c.start_end_kmh[i]),
                static_cast<size_t>(c.start_end_kmh[i + 1]),
                static_cast<int16_t>(c.start_end_kmh[i + 2]));
-    EXPECT_EQ(tools::permitted_speeds(cells), c.expected);
+    EXPECT_EQ(tools::plot::permitted_speeds(cells), c.expected);
     // The line speed beside it stays as it is.
-    EXPECT_EQ(tools::line_speeds(cells), tools::line_speeds(line_of_two_speeds()));
+    EXPECT_EQ(tools::plot::line_speeds(cells), tools::plot::line_speeds(line_of_two_speeds()));
   }
 }
 
@@ -61,9 +61,9 @@ TEST(PermittedSpeed, ASlowdownWithoutItsEndCoversOneCell) {
   std::vector<model::Cell> cells = line_of_two_speeds();
   cells[6].kind = model::kind::kSlowdownStart;
   cells[6].value_a = 40;
-  std::vector<int> expected = tools::line_speeds(cells);
+  std::vector<int> expected = tools::plot::line_speeds(cells);
   expected[5] = 40;
-  EXPECT_EQ(tools::permitted_speeds(cells), expected);
+  EXPECT_EQ(tools::plot::permitted_speeds(cells), expected);
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ int run_plot(PlotArgs args, const ToolContext& context) {
   }
   const compiler::CompileResult* from_sources = compiled_result ? &*compiled_result : nullptr;
   const model::Scenario& drawn = from_sources ? from_sources->model : m;
-  const std::string picture =
-      kind == Output::kHtml ? plot_html(drawn, from_sources) : plot_svg(drawn, from_sources);
+  const std::string picture = kind == Output::kHtml ? plot::plot_html(drawn, from_sources)
+                                                    : plot::plot_svg(drawn, from_sources);
   if (platform::Status status = platform::replace_file(context.env, args.output, picture))
     return fail(status->message());
   context.out << "wrote " << args.output << std::endl;

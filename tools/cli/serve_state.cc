@@ -58,7 +58,7 @@ nlohmann::json state_from_sources(const std::string& title,
   }
   if (!blocks.more.empty()) j["more"] = blocks.more;
   if (compiled.writable()) {
-    j["svg"] = plot_svg_element(compiled.model, &compiled);
+    j["svg"] = plot::plot_svg_element(compiled.model, &compiled);
   } else {
     j["problem"] = "The sources do not compile (status " + std::to_string(compiled.status) +
                    "): there is nothing to draw. The faults are listed below.";
@@ -69,7 +69,7 @@ nlohmann::json state_from_sources(const std::string& title,
 nlohmann::json state_from_binary_files(const std::string& title, const model::Scenario& m) {
   nlohmann::json j = empty_state(title, "binary files");
   j["summary"] = "drawn from the binary files: no sources to check";
-  j["svg"] = plot_svg_element(m, nullptr);
+  j["svg"] = plot::plot_svg_element(m, nullptr);
   return j;
 }
 

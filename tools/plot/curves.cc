@@ -6,7 +6,7 @@
 
 #include "compiler/line_geometry.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
 // A straight step repeats the last one up to the rounding of the sums; the
@@ -58,4 +58,4 @@ std::vector<CurveRun> curve_runs(const model::LineTable& plan, long last) {
   return runs;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

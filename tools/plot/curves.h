@@ -8,7 +8,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 struct CurveRun {
   long from, to;    // metres: the last straight point and the last point of the bend
@@ -25,4 +25,4 @@ double drawn_coordinate(double value);
 // The curves between metres 0 and `last` of the plan.
 std::vector<CurveRun> curve_runs(const model::LineTable& plan, long last);
 
-}  // namespace tools
+}  // namespace tools::plot

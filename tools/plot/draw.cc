@@ -4,7 +4,7 @@
 
 #include "platform/utf8.h"
 
-namespace tools::plot_draw {
+namespace tools::plot::draw {
 
 std::string num(double v) {
   char buffer[32];
@@ -46,4 +46,4 @@ std::string text(double x, double y, const std::string& s, const std::string& cl
 
 std::string title(const std::string& hover) { return "<title>" + escape(hover) + "</title>"; }
 
-}  // namespace tools::plot_draw
+}  // namespace tools::plot::draw

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tools::plot_draw {
+namespace tools::plot::draw {
 
 constexpr double kWidth = 1200;
 constexpr double kMargin = 72;
@@ -44,4 +44,4 @@ struct Axis {
   static std::string span(double m0, double m1) { return at(m0) + " data-m1=\"" + num(m1) + "\""; }
 };
 
-}  // namespace tools::plot_draw
+}  // namespace tools::plot::draw

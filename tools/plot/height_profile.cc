@@ -1,6 +1,6 @@
 #include "tools/plot/height_profile.h"
 
-namespace tools {
+namespace tools::plot {
 
 int gradient_per_mille(const model::Cell& cell) {
   return cell.gradient == 0 ? 0 : cell.gradient - 100;
@@ -18,4 +18,4 @@ std::vector<double> line_heights(const std::vector<model::Cell>& cells) {
   return heights;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

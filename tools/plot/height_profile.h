@@ -7,7 +7,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 // A cell's gradient in per mille, rising positive: the stored byte less
 // 100, and 0 where no entry set it.
@@ -17,4 +17,4 @@ int gradient_per_mille(const model::Cell& cell);
 // 50 * i, so there is one more than there are cells.
 std::vector<double> line_heights(const std::vector<model::Cell>& cells);
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -7,7 +7,7 @@
 #include "tools/present/place.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
 using compiler::SourceRecord;
@@ -102,4 +102,4 @@ std::string Hover::stretch(compiler::EntryKind kind, double metre, double within
   return entry == SourceRecord::kNone ? what : what + "\n" + entry_text(entry);
 }
 
-}  // namespace tools
+}  // namespace tools::plot

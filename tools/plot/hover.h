@@ -10,7 +10,7 @@
 #include "compiler/compile.h"
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 // Where station record `record` stands: "35000 m (cell 702)", its metres as
 // written (the record keeps them) with its marker cell; the metres alone
@@ -50,4 +50,4 @@ class Hover {
   const compiler::CompileResult* compiled_;
 };
 
-}  // namespace tools
+}  // namespace tools::plot

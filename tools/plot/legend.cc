@@ -6,13 +6,13 @@
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/style.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
-using plot_draw::kMargin;
-using plot_draw::kWidth;
-using plot_draw::num;
-using plot_draw::text;
+using draw::kMargin;
+using draw::kWidth;
+using draw::num;
+using draw::text;
 
 enum class Shape { kLine, kDashed, kBlock, kBar, kHollow, kDiamond };
 
@@ -70,7 +70,7 @@ std::string sample(const Item& item, double x, double y) {
 
 }  // namespace
 
-double draw_legend(plot_draw::Page& page, double top, const std::vector<int>& signal_codes) {
+double draw_legend(draw::Page& page, double top, const std::vector<int>& signal_codes) {
   page.add(text(kMargin, top + 4, "Legend", "track-title", " font-weight=\"bold\""));
   page.add("<g id=\"legend\">");
   double x = kMargin, y = top + 22;
@@ -92,4 +92,4 @@ double draw_legend(plot_draw::Page& page, double top, const std::vector<int>& si
   return y - top + 16;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

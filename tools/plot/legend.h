@@ -6,10 +6,10 @@
 
 #include "tools/plot/draw.h"
 
-namespace tools {
+namespace tools::plot {
 
 // Draws the legend from `top`, with one mark for each kind of signal in
 // `signal_codes` (see signal_marks.h); returns the height it took.
-double draw_legend(plot_draw::Page& page, double top, const std::vector<int>& signal_codes);
+double draw_legend(draw::Page& page, double top, const std::vector<int>& signal_codes);
 
-}  // namespace tools
+}  // namespace tools::plot

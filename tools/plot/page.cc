@@ -8,7 +8,7 @@
 #include "tools/plot/plot.h"
 #include "tools/plot/route_viewer_script.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
 constexpr char kStyle[] = R"(
@@ -24,7 +24,7 @@ body { font-family: sans-serif; margin: 12px; color: #222; }
 }  // namespace
 
 std::string plot_html(const model::Scenario& m, const compiler::CompileResult* compiled) {
-  const std::string heading = plot_draw::escape(m.scenario_name + " - train " + m.train_number);
+  const std::string heading = draw::escape(m.scenario_name + " - train " + m.train_number);
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
          heading + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n" +
          "<div id=\"bar\"><button id=\"zoom-in\" type=\"button\">zoom in</button>"
@@ -36,4 +36,4 @@ std::string plot_html(const model::Scenario& m, const compiler::CompileResult* c
          std::string(route_viewer_script()) + "</script>\n</body>\n</html>\n";
 }
 
-}  // namespace tools
+}  // namespace tools::plot

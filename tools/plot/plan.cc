@@ -12,15 +12,15 @@
 #include "tools/plot/style.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
-using plot_draw::kMargin;
-using plot_draw::kWidth;
-using plot_draw::num;
-using plot_draw::Page;
-using plot_draw::text;
-using plot_draw::title;
+using draw::kMargin;
+using draw::kWidth;
+using draw::num;
+using draw::Page;
+using draw::text;
+using draw::title;
 
 constexpr double kMaxPlanHeight = 420;
 constexpr double kMinPlanHeight = 150;
@@ -318,4 +318,4 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
   return view.height();
 }
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -8,7 +8,7 @@
 #include "tools/plot/draw.h"
 #include "tools/plot/hover.h"
 
-namespace tools {
+namespace tools::plot {
 
 struct PlanExtent {
   double line_end;  // metres: where the line ends (service record 84)
@@ -16,7 +16,7 @@ struct PlanExtent {
 };
 
 // Draws the plan from `top` down; returns the height it took.
-double draw_plan(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
+double draw_plan(draw::Page& page, const model::Scenario& m, const Hover& hover,
                  const PlanExtent& extent, double top);
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -15,16 +15,16 @@
 #include "tools/plot/tracks.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
-using plot_draw::Axis;
-using plot_draw::kMargin;
-using plot_draw::kWidth;
-using plot_draw::num;
-using plot_draw::Page;
-using plot_draw::text;
-using plot_draw::title;
+using draw::Axis;
+using draw::kMargin;
+using draw::kWidth;
+using draw::num;
+using draw::Page;
+using draw::text;
+using draw::title;
 
 // Where the line ends, and how far the picture goes: to the last object the
 // scenario places, or the line's end, and a little past it, so that the
@@ -113,7 +113,7 @@ std::string svg_element(const model::Scenario& m, const compiler::CompileResult*
   top += draw_features(page, m, hover, axis, top);
   top += draw_stations(page, m, hover, axis, top);
   // The line's end, across every track, and the run-on past it greyed.
-  page.add("<g id=\"line-end\"" + std::string(plot_draw::kClip) + ">" +
+  page.add("<g id=\"line-end\"" + std::string(draw::kClip) + ">" +
            std::string("<rect class=\"run-on\" x=\"") + num(axis.x(extent.line_end)) + "\" y=\"" +
            num(tracks_top) + "\" width=\"" +
            num(std::max(axis.x(extent.shown) - axis.x(extent.line_end), 0.0)) + "\" height=\"" +
@@ -160,4 +160,4 @@ std::string plot_svg_element(const model::Scenario& m, const compiler::CompileRe
   return svg_element(m, compiled, false);
 }
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -11,7 +11,7 @@
 #include "compiler/compile.h"
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 // Needs the cell track and the service table; the plan and the curves are
 // drawn when the line table is there. `compiled` is the compile the model
@@ -29,4 +29,4 @@ std::string plot_html(const model::Scenario& model,
 // since HTML gives the namespace, no namespace attribute).
 std::string plot_svg_element(const model::Scenario& model, const compiler::CompileResult* compiled);
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-namespace tools {
+namespace tools::plot {
 
 // The bytes of route_viewer.js, exactly.
 std::string_view route_viewer_script();
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -5,9 +5,9 @@
 #include "tools/plot/draw.h"
 #include "tools/plot/style.h"
 
-namespace tools {
+namespace tools::plot {
 
-using plot_draw::num;
+using draw::num;
 
 int signal_code(const model::Cell& signal) { return (signal.value_d % 10 + 10) % 10; }
 
@@ -60,4 +60,4 @@ std::vector<int> signal_codes(const model::Scenario& m) {
   return codes;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

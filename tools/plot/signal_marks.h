@@ -9,7 +9,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 // sx * 3 + dx of a signal cell, 0 to 9.
 int signal_code(const model::Cell& signal);
@@ -25,4 +25,4 @@ std::string signal_mark(double x, double y, int code, const std::string& extra,
 // The codes of the signals a scenario has, in increasing order.
 std::vector<int> signal_codes(const model::Scenario& m);
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tools {
+namespace tools::plot {
 
 std::vector<int> line_speeds(const std::vector<model::Cell>& cells) {
   std::vector<int> speeds(cells.size());
@@ -27,4 +27,4 @@ std::vector<int> permitted_speeds(const std::vector<model::Cell>& cells) {
   return speeds;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -9,7 +9,7 @@
 
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::plot {
 
 // The line speed of each cell in km/h.
 std::vector<int> line_speeds(const std::vector<model::Cell>& cells);
@@ -19,4 +19,4 @@ std::vector<int> line_speeds(const std::vector<model::Cell>& cells);
 // covers its start's cell alone.
 std::vector<int> permitted_speeds(const std::vector<model::Cell>& cells);
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -4,7 +4,7 @@
 
 #include "model/scenario.h"
 
-namespace tools::style {
+namespace tools::plot::style {
 
 inline constexpr char kLine[] = "#333";
 inline constexpr char kRunOn[] = "#bbb";
@@ -31,4 +31,4 @@ inline constexpr char kStationMarker[] = "#8ad";
 // without stopping has flag 0 (and the scheduled time 0 0 0).
 inline bool stops(const model::ServiceRecord& r) { return r.flag_a == 1; }
 
-}  // namespace tools::style
+}  // namespace tools::plot::style

@@ -14,18 +14,18 @@
 #include "tools/plot/style.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::plot {
 namespace {
 
 using compiler::EntryKind;
-using plot_draw::Axis;
-using plot_draw::kClip;
-using plot_draw::kMargin;
-using plot_draw::kWidth;
-using plot_draw::num;
-using plot_draw::Page;
-using plot_draw::text;
-using plot_draw::title;
+using draw::Axis;
+using draw::kClip;
+using draw::kMargin;
+using draw::kWidth;
+using draw::num;
+using draw::Page;
+using draw::text;
+using draw::title;
 
 constexpr double kTitleRoom = 20;
 constexpr double kGap = 10;
@@ -397,4 +397,4 @@ double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, c
   return kTitleRoom + kTrackHeight + kGap;
 }
 
-}  // namespace tools
+}  // namespace tools::plot

@@ -9,24 +9,24 @@
 #include "tools/plot/draw.h"
 #include "tools/plot/hover.h"
 
-namespace tools {
+namespace tools::plot {
 
 constexpr double kTrackHeight = 70;
 constexpr double kBandHeight = 44;
 
 // Each draws its track from `top` and returns the height it took, its title
 // included.
-double draw_curve_band(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                       const plot_draw::Axis& axis, double top);
-double draw_height(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                   const plot_draw::Axis& axis, double top);
-double draw_gradient(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                     const plot_draw::Axis& axis, double top);
-double draw_speed(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                  const plot_draw::Axis& axis, double top);
-double draw_features(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                     const plot_draw::Axis& axis, double top);
-double draw_stations(plot_draw::Page& page, const model::Scenario& m, const Hover& hover,
-                     const plot_draw::Axis& axis, double top);
+double draw_curve_band(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                       const draw::Axis& axis, double top);
+double draw_height(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                   const draw::Axis& axis, double top);
+double draw_gradient(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                     const draw::Axis& axis, double top);
+double draw_speed(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                  const draw::Axis& axis, double top);
+double draw_features(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                     const draw::Axis& axis, double top);
+double draw_stations(draw::Page& page, const model::Scenario& m, const Hover& hover,
+                     const draw::Axis& axis, double top);
 
-}  // namespace tools
+}  // namespace tools::plot

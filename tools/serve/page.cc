@@ -44,7 +44,7 @@ body { font-family: sans-serif; margin: 12px; color: #222; }
 }  // namespace
 
 std::string live_page() {
-  return std::string(kPage) + std::string(route_viewer_script()) + "</script>\n<script>\n" +
+  return std::string(kPage) + std::string(plot::route_viewer_script()) + "</script>\n<script>\n" +
          std::string(live_script()) + "</script>\n</body>\n</html>\n";
 }
 
