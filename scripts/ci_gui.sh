@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh gui-check windows
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWITH_FLTK=ON >/dev/null
 cmake --build build -j2 --target fiumicino_roma_3291 message_box_probe window_watch scenarioc
-if ! ldd build/installer/fiumicino_roma_3291 | grep -q libfltk; then
+# Read whole first: grep -q leaves at its first match, and under pipefail the
+# writer's broken pipe would fail the test of a program that does link FLTK.
+linked="$(ldd build/installer/fiumicino_roma_3291)"
+if ! grep -q libfltk <<<"$linked"; then
   echo "FAIL: the Linux installer in build was built without FLTK"
   exit 1
 fi

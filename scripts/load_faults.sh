@@ -24,7 +24,9 @@ fail() {
 }
 
 for program in "$exe" "$scenarioc"; do
-  if nm -D --undefined-only "$program" | grep -qw 'iconv_open\|iconv'; then
+  # Read whole first: a broken pipe under pipefail would hide a match.
+  undefined="$(nm -D --undefined-only "$program")"
+  if grep -qw 'iconv_open\|iconv' <<<"$undefined"; then
     fail "$program asks the system for iconv"
   fi
 done
