@@ -15,16 +15,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_process import (LINE, TRAIN, Server, folder_state,  # noqa: E402
+from serve_process import (check, finish, LINE, TRAIN, Server, folder_state,  # noqa: E402
                            make_sources, wait_until)
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
 
 
 def exchange(port, raw, timeout=5.0):
@@ -190,11 +183,7 @@ def main():
     code = server.stop(signal.SIGINT)
     check(code == 0, "Ctrl-C (SIGINT) ends it with status 0 (%s)" % code)
 
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("serve: all hostile-request checks passed")
-    return 0
+    return finish("serve: all hostile-request checks passed")
 
 
 if __name__ == "__main__":

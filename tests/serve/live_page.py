@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serve_process import TRAIN, Server, make_sources  # noqa: E402
+from serve_process import TRAIN, Server, check, finish, make_sources  # noqa: E402
 
 if not shutil.which("chromium"):
     print("SKIPPED: chromium is not installed (apt-get install chromium, or scripts/setup.sh)")
@@ -25,14 +25,6 @@ if not shutil.which("chromium"):
 
 from devtools import Browser  # noqa: E402
 
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 VIEW = "JSON.stringify(routeViewer.view())"
@@ -176,11 +168,7 @@ def main():
         browser.close()
         code = server.stop()
     check(code == 0, "the server ends cleanly (%s)" % code)
-    if failures:
-        print("%d check(s) failed" % len(failures))
-        return 1
-    print("serve: the live page passed every check")
-    return 0
+    return finish("serve: the live page passed every check")
 
 
 if __name__ == "__main__":

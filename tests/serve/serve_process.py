@@ -56,3 +56,23 @@ def wait_until(what, timeout=10.0, every=0.05):
         if value or time.monotonic() > end:
             return value
         time.sleep(every)
+
+
+failures = []
+
+
+def check(ok, what):
+    """Prints one check's outcome; a failed one is remembered for `finish`."""
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def finish(passed):
+    """The exit status of a check script: 1 when any check failed."""
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print(passed)
+    return 0
