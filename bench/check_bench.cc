@@ -65,9 +65,9 @@ void BM_CheckWarnedEntries(benchmark::State& state) {
                                   options);
     CountingBuffer counted;
     std::ostream out(&counted);
-    tools::write_report_text(out, result);
+    tools::cli::write_report_text(out, result);
     report_bytes = counted.bytes;
-    warnings = tools::warning_count(result);
+    warnings = tools::cli::warning_count(result);
   }
   state.counters["source_bytes"] = static_cast<double>(line.size());
   state.counters["warnings"] = static_cast<double>(warnings);

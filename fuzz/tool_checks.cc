@@ -88,7 +88,7 @@ std::string check_decode(const uint8_t* data, size_t size) {
   // The command itself, past its command line, which costs more than the rest.
   std::ostringstream out, err;
   ToolRun run;
-  run.status = tools::decode_file(file, json, tools::ToolContext{env, out, err});
+  run.status = tools::cli::decode_file(file, json, tools::cli::ToolContext{env, out, err});
   run.out = out.str();
   run.err = err.str();
 
@@ -215,10 +215,10 @@ std::string check_render(const uint8_t* data, size_t size) {
   constexpr char kFolder[] = "/f";
   const compiler::CompileResult result = compiler::compile_sources(job::decoded_sources(
       kFolder, builtin_texts::kScenarioName, builtin_texts::kTrainNumber, line, train));
-  const int exit_status = tools::check_exit_status(result, false);
+  const int exit_status = tools::cli::check_exit_status(result, false);
 
   // The text: whole UTF-8, and "no fault" exactly when there is none.
-  const std::string text = tools::report_text(result);
+  const std::string text = tools::cli::report_text(result);
   REQUIRE(platform::is_utf8(text));
   REQUIRE(!text.empty() && text.back() == '\n');
   // The report ends with its summary, after "no fault" when there is none.
@@ -228,11 +228,11 @@ std::string check_render(const uint8_t* data, size_t size) {
   const bool says_no_fault =
       before_summary >= no_fault.size() &&
       text.compare(before_summary - no_fault.size(), no_fault.size(), no_fault) == 0;
-  REQUIRE(says_no_fault == (exit_status == tools::kExitOk));
+  REQUIRE(says_no_fault == (exit_status == tools::cli::kExitOk));
 
   // The JSON: one object that parses, whose status is a documented one and
   // agrees with the exit status.
-  const std::string json_text = tools::report_json_text(result);
+  const std::string json_text = tools::cli::report_json_text(result);
   REQUIRE(platform::is_utf8(json_text));
   REQUIRE(json_text.size() >= 2 && json_text.compare(json_text.size() - 2, 2, "}\n") == 0);
   nlohmann::json report = nlohmann::json::parse(json_text, nullptr, false);
@@ -241,8 +241,8 @@ std::string check_render(const uint8_t* data, size_t size) {
   const int32_t status = report["status"].get<int32_t>();
   REQUIRE(model::status::is_known(status));
   REQUIRE(report["message"] == std::string(model::status::info(status).text));
-  REQUIRE(report["ended_by_errore"] == (exit_status == tools::kExitErrore));
-  REQUIRE((status == 0) == (exit_status == tools::kExitOk));
+  REQUIRE(report["ended_by_errore"] == (exit_status == tools::cli::kExitErrore));
+  REQUIRE((status == 0) == (exit_status == tools::cli::kExitOk));
   // Every diagnostic is in the array but the warnings past the first ones,
   // which are counted instead.
   REQUIRE(report["diagnostics"].is_array() &&

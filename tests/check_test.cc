@@ -63,7 +63,7 @@ struct MessageCase {
   std::vector<std::string> line;
   std::vector<std::string> train;
   const char* report;  // "@L" and "@T" stand for the paths of the sources
-  int status = tools::kExitStatus;
+  int status = tools::cli::kExitStatus;
   friend void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // The name at the end of the line goes with the entry that was passed over.
         MessageCase{
             "keyword_typo_with_a_name", given_line(),
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
             "^\n"
             "no fault (status 0)\n"
             "0 errors, 1 warning\n",
-            tools::kExitOk},
+            tools::cli::kExitOk},
         MessageCase{"decimal_comma", testing_support::line_source_with({"pendenza, 34500, 12,5"}),
                     given_train(),
                     "@L:82:18: warning: '12,5' is read as 12 and a field of its own: numbers are "
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                 ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"extra_field", testing_support::line_source_with({"pendenza, 34500, 0, 7"}),
                     given_train(),
                     "@L:82:21: warning: a field beyond the 2 of 'pendenza': it is passed over\n"
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"missing_fields", given_line(),
                     testing_support::train_source_with({"segnale,    20500,   2, 4, 0,  0, 0",
                                                         "2,  2,0,0, 0"}),
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"past_the_end_of_the_line", given_line(),
                     testing_support::train_source_with({"velocita,   36000,    80"}),
                     "@L:3:24: warning: the line is 35000 m long, but an entry lies past its end, "
@@ -380,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "            ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"curve_side", testing_support::line_source_with({"curva destra 4, 33500, 100"}),
                     given_train(),
                     "@L:82:1: warning: 'curva destra 4' is read as a left curve: any 's' after "
@@ -390,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"values_stored_otherwise", given_line(),
                     testing_support::train_source_with({"aderenza,   1000,   300",
                                                         "velocita,   34000,   92"}),
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                     ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 2 warnings\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"letter_case_of_a_general_keyword",
                     replacing(given_line(), "sfondo uno", "Sfondo Uno,    1"), given_train(),
                     "@L:7:1: warning: 'Sfondo Uno' matches no keyword: it and the values after it "
@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"section_header_holding_a_keyword", given_line(),
                     testing_support::train_source_with(
                         {"[stazione]",
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 2 warnings\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"unknown_section_header", testing_support::line_source_with({"[gallerie]"}),
                     given_train(),
                     "@L:82:1: warning: '[gallerie]' is not a section header the formats know; "
@@ -442,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // "Ò" saved as UTF-8 reads as two Windows-1252 characters.
         MessageCase{"text_saved_as_utf8", given_line(),
                     replacing(given_train(), "stazione,   35000",
@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk}),
+                    tools::cli::kExitOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Plausible values, timetables, texts -------------------------------------------------
@@ -476,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // The signal is refused for its position; the warning says why it is there.
         MessageCase{
             "kilometres_with_a_decimal_comma", given_line(),
@@ -503,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                      ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"station_time_going_backwards", given_line(),
                     replacing(given_train(), "stazione,   35000",
                               "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,  10, "
@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                                              ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"stop_with_no_time", given_line(),
                     replacing(given_train(), "stazione,   35000",
                               "stazione,   35000,  5,  800,  1, 0, 0,  1,1,0,  2,1,1,    0,   0, "
@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                                               ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{
             "departure_before_the_starting_clock", given_line(),
             replacing(given_train(), "orologio", "orologio,    10              8             0 "),
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
             "^\n"
             "no fault (status 0)\n"
             "0 errors, 1 warning\n",
-            tools::kExitOk},
+            tools::cli::kExitOk},
         MessageCase{"station_without_a_name", given_line(),
                     replacing(given_train(), "stazione,   11000",
                               "stazione,   11000, 12,  400,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, "
@@ -559,7 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                                                       ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"name_board_without_a_text",
                     testing_support::line_source_with({"cartello_indicatore,  34100,"}),
                     given_train(),
@@ -570,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                            ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // A stretch written as from, to, value: the value out of range is told
         // at the field that holds it, not only where the cells fail to take it.
         MessageCase{"gradient_no_cell_holds",
@@ -620,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "           ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // Characters a spreadsheet's export or a keyboard slips in, named
         // with the fix.
         MessageCase{
@@ -839,7 +839,7 @@ INSTANTIATE_TEST_SUITE_P(
             "^\n"
             "no fault (status 0)\n"
             "0 errors, 1 warning\n",
-            tools::kExitOk},
+            tools::cli::kExitOk},
         MessageCase{"comment_going_on_past_its_comma",
                     testing_support::line_source_with({"- lato: d = destra, s = sinistra"}),
                     given_train(),
@@ -850,7 +850,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"negative_number_as_an_extra_field", given_line(),
                     testing_support::train_source_with({"velocita,   34500,    80, -5"}),
                     "@T:49:27: warning: a field beyond the 2 of 'velocita': '-5' holds '-', so it "
@@ -859,7 +859,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                          ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"no_header_after_the_general_part", replacing(given_line(), "[curve]", ""),
                     given_train(),
                     "@L:12:1: warning: 'curvas6' holds 'curva', a line feature, but the general "
@@ -870,7 +870,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{
             "general_keyword_among_the_features",
             testing_support::line_source_with({"sfondo uno, 2"}), given_train(),
@@ -880,7 +880,7 @@ INSTANTIATE_TEST_SUITE_P(
             "^\n"
             "no fault (status 0)\n"
             "0 errors, 1 warning\n",
-            tools::kExitOk},
+            tools::cli::kExitOk},
         MessageCase{"train_keyword_in_the_line_source",
                     testing_support::line_source_with({"velocita, 3000, 80"}), given_train(),
                     "@L:82:1: warning: 'velocita' is a keyword of the train source: the line "
@@ -889,7 +889,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"line_keyword_in_the_train_source", given_line(),
                     testing_support::train_source_with({"montagna, 5000, 5600, 2"}),
                     "@T:49:1: warning: 'montagna' is a keyword of the line source: the train "
@@ -898,7 +898,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk}),
+                    tools::cli::kExitOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // `lines` without those that start with `prefix`.
@@ -927,14 +927,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"train_header_missing", given_line(), without(given_train(), "[generale]"),
                     "@T: warning: no field holds '[generale]', so nothing in this file is read: "
                     "no speeds, stations, signals or slowdowns; put '[generale]' before the "
                     "first entry\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"entry_before_the_train_header", given_line(),
                     before_given_train("sabbia,    1"),
                     "@T:1:1: warning: 'sabbia' stands before '[generale]' and is passed over "
@@ -944,7 +944,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // The second entry is in order with the first, but behind the
         // cells the first already took.
         // The line source without it is a fault; the note names the near miss.
@@ -955,7 +955,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[general]\n"
                     "^\n"
                     "1 error, 0 warnings; compile records status 102\n",
-                    tools::kExitErrore},
+                    tools::cli::kExitErrore},
         MessageCase{"entry_before_the_line_header",
                     replacing(given_line(), "stazione di Orte", "pendenza,  0,   0"), given_train(),
                     "@L:1:1: warning: 'pendenza' stands before '[generale]' and is passed over "
@@ -965,7 +965,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // The signal's code replaces the station's in cell 222.
         MessageCase{"approach_code_replaced", given_line(),
                     testing_support::train_source_with(
@@ -981,7 +981,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"speed_out_of_order", given_line(),
                     testing_support::train_source_with({"velocita,   30000,    80",
                                                         "velocita,   31000,    60"}),
@@ -999,7 +999,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "            ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 2 warnings\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // The entry before it keeps its one cell; at the same place as the
         // first entry, that one keeps none.
         MessageCase{"speed_in_the_cell_of_the_one_before", given_line(),
@@ -1012,7 +1012,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"no_first_speed", given_line(),
                     replacing(given_train(), "velocita,       0", ""),
                     "@T:10:14: warning: the first 'velocita' entry is at 1300 m: the cells before "
@@ -1021,13 +1021,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "             ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"no_speed_at_all", given_line(), without(given_train(), "velocita"),
                     "@T: warning: the train source has no 'velocita' entry, so every cell gets "
                     "speed 0 km/h; add 'velocita, 0, <speed>' after '[generale]'\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"no_first_adhesion", given_line(),
                     replacing(given_train(), "aderenza", "aderenza,   500,    100"),
                     "@T:7:13: warning: the first 'aderenza' entry is at 500 m: the cells before "
@@ -1036,7 +1036,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "            ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"progressives_cleared",
                     replacing(replacing(given_line(), "progressiva chilometrica uno",
                                         "progressiva chilometrica uno,    5000,    35000,    1"),
@@ -1051,7 +1051,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                 ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"gradient_out_of_order",
                     testing_support::line_source_with({"pendenza,  20000,   1"}), given_train(),
                     "@L:82:12: warning: 'pendenza' at 20000 m is listed after the one at 34000 "
@@ -1062,7 +1062,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "           ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"curve_out_of_order",
                     testing_support::line_source_with({"curvas2,  5000,  100"}), given_train(),
                     "@L:82:11: warning: 'curvas2' at 5000 m is listed after the curve at 32950 "
@@ -1073,7 +1073,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "          ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"curve_inside_the_one_before",
                     testing_support::line_source_with({"curvas2,  33200,  200"}), given_train(),
                     "@L:82:11: warning: 'curvas2' at 33200 m starts inside the curve before it "
@@ -1083,7 +1083,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "          ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"curve_of_no_length",
                     testing_support::line_source_with({"curvas2,  34000,  0"}), given_train(),
                     "@L:82:19: warning: 'curvas2' field n: a curve 0 m long lays no curve; give "
@@ -1092,7 +1092,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                  ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"tunnel_start_and_end_swapped",
                     testing_support::line_source_with({"montagna,   32050,  32000,  2"}),
                     given_train(),
@@ -1102,7 +1102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"tunnel_shorter_than_its_cell",
                     testing_support::line_source_with({"montagna,   32000,  32020,  2"}),
                     given_train(),
@@ -1113,7 +1113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"tunnel_type_made_3",
                     testing_support::line_source_with({"montagna,   30500,  30550,  12"}),
                     given_train(),
@@ -1125,7 +1125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                            ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"signal_time_raised", given_line(),
                     testing_support::train_source_with(
                         {"segnale,   20500,   2, 4, 0,  0, 0,    2,  2,0,0, 50"}),
@@ -1135,7 +1135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                                  ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         // Raised to 101 and then dropped: only the drop is told.
         MessageCase{"signal_time_dropped", given_line(),
                     testing_support::train_source_with(
@@ -1146,7 +1146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                                  ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{
             "slowdown_without_length_or_warning_board", given_line(),
             testing_support::train_source_with({"rallentamento,   1000,   60,   0,   0,   1,   0"}),
@@ -1161,7 +1161,7 @@ INSTANTIATE_TEST_SUITE_P(
             "                                         ^\n"
             "no fault (status 0)\n"
             "0 errors, 2 warnings\n",
-            tools::kExitOk},
+            tools::cli::kExitOk},
         MessageCase{"station_values_dropped", given_line(),
                     replacing(replacing(given_train(), "stazione,   11000",
                                         "stazione,   11000, 12,  400,  0, 3, 0,  1,1,0,  4,1,1,  "
@@ -1181,7 +1181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                                    ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 2 warnings\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"board_replaced_by_a_station_marker",
                     testing_support::line_source_with({"cartello_indicatore,  11100,   (X)(Y)"}),
                     given_train(),
@@ -1197,7 +1197,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"board_speed_off_the_steps",
                     testing_support::line_source_with(
                         {"indicatori_vmax,  33000,  142,  150,  160,  0,  140,  150,  160,  0"}),
@@ -1209,7 +1209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                          ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk},
+                    tools::cli::kExitOk},
         MessageCase{"abbattimento_value_dropped", given_line(),
                     testing_support::train_source_with({"abbattimento,   20000,   -5"}),
                     "@T:49:26: warning: 'abbattimento' field w: dropped: only a value above 0 is "
@@ -1218,7 +1218,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "                         ^\n"
                     "no fault (status 0)\n"
                     "0 errors, 1 warning\n",
-                    tools::kExitOk}),
+                    tools::cli::kExitOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file that is no source at all would bury the first warnings.
@@ -1287,10 +1287,10 @@ TEST(CheckReport, ALongLineIsQuotedAsAWindowAroundTheCaret) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const compiler::CompileResult result = warned_line(c.line, {c.offset});
-    const std::string text = tools::diagnostics_text(result);
+    const std::string text = tools::cli::diagnostics_text(result);
     EXPECT_EQ(text, c.report);
     EXPECT_TRUE(platform::is_utf8(text));
-    const nlohmann::json j = tools::report_json(result);
+    const nlohmann::json j = tools::cli::report_json(result);
     EXPECT_EQ(
         j["diagnostics"][0]["source_line"],
         c.report.substr(c.report.find('\n') + 1,
@@ -1309,14 +1309,14 @@ TEST(CheckReport, WarningsPastTheFirstHundredAreCounted) {
     SCOPED_TRACE(c.warnings);
     const compiler::CompileResult result =
         warned_line(std::string(c.warnings, 'x'), std::vector<size_t>(c.warnings, 0));
-    const std::string text = tools::diagnostics_text(result);
+    const std::string text = tools::cli::diagnostics_text(result);
     size_t shown = 0;
     for (size_t at = text.find(": warning: "); at != std::string::npos;
          at = text.find(": warning: ", at + 1))
       ++shown;
     EXPECT_EQ(shown, 100u);
     EXPECT_TRUE(text.ends_with(std::string("^\n") + c.last_line)) << text.substr(text.size() - 80);
-    const nlohmann::json j = tools::report_json(result);
+    const nlohmann::json j = tools::cli::report_json(result);
     EXPECT_EQ(j["diagnostics"].size(), 100u);
     EXPECT_EQ(j["warnings"], c.warnings);
     EXPECT_EQ(j.value("warnings_not_shown", size_t{0}), c.warnings - 100);
@@ -1340,16 +1340,16 @@ TEST_F(Check, APreWarningIsDroppedUpToTheSlowdownStartOf1500MetresAndNoFurther) 
 
 TEST_F(Check, WerrorMakesAWarningFailTheCheck) {
   write_sources(testing_support::line_source_with({"pendnza, 3000, 0"}), given_train());
-  EXPECT_EQ(check().status, tools::kExitOk);
-  EXPECT_EQ(check({"--werror"}).status, tools::kExitStatus);
+  EXPECT_EQ(check().status, tools::cli::kExitOk);
+  EXPECT_EQ(check({"--werror"}).status, tools::cli::kExitStatus);
   write_given_sources();
-  EXPECT_EQ(check({"--werror"}).status, tools::kExitOk);
+  EXPECT_EQ(check({"--werror"}).status, tools::cli::kExitOk);
 }
 
 TEST_F(Check, JsonGivesTheSameReportAsOneObject) {
   write_sources(given_line(), testing_support::train_source_with({"velocita,   41901,    80"}));
   ToolOutcome result = check({"--json"});
-  EXPECT_EQ(result.status, tools::kExitStatus);
+  EXPECT_EQ(result.status, tools::cli::kExitStatus);
   const nlohmann::json report = nlohmann::json::parse(result.out);
   const std::string meaning =
       "an entry lies too close to the end of the line, or outside its tables";
@@ -1386,7 +1386,7 @@ TEST_F(Check, ReportsEveryIndependentFaultAfterTheOneTheCompileRecords) {
                     {"stazione,   17175, 21,  400,  0, 0, 0,  0,0,0,  4,1,1,    0,   0, 0, 0, X",
                      "velocita,   41901,    80"}));
   ToolOutcome text = check();
-  EXPECT_EQ(text.status, tools::kExitStatus);
+  EXPECT_EQ(text.status, tools::cli::kExitStatus);
   EXPECT_EQ(
       text.out,
       with_paths(
@@ -1493,12 +1493,12 @@ TEST_P(CheckLongExcerpt, IsCutBetweenCharactersInTextAndJson) {
   write_sources(given_line(), replacing(given_train(), "stazione,   26650", c.train_line));
   const std::string expected_end = "found '" + c.quoted + "'\n";
   ToolOutcome text = check();
-  EXPECT_EQ(text.status, tools::kExitStatus);
+  EXPECT_EQ(text.status, tools::cli::kExitStatus);
   EXPECT_TRUE(platform::is_utf8(text.out)) << text.out;
   EXPECT_NE(text.out.find(expected_end), std::string::npos) << text.out;
 
   ToolOutcome json = check({"--json"});
-  EXPECT_EQ(json.status, tools::kExitStatus);
+  EXPECT_EQ(json.status, tools::cli::kExitStatus);
   EXPECT_EQ(json.err, "");
   ASSERT_TRUE(nlohmann::json::accept(json.out)) << json.out;
   const std::string message = nlohmann::json::parse(json.out)["error"]["message"];
@@ -1551,11 +1551,11 @@ TEST_F(Check, JsonNotesCarryTheirEntries) {
 TEST_F(Check, TheBuiltInScenarioHasNoFault) {
   write_given_sources();
   ToolOutcome text = check();
-  EXPECT_EQ(text.status, tools::kExitOk);
+  EXPECT_EQ(text.status, tools::cli::kExitOk);
   EXPECT_EQ(text.out, "no fault (status 0)\n0 errors, 0 warnings\n");
   EXPECT_EQ(text.err, "");
   ToolOutcome json = check({"--json"});
-  EXPECT_EQ(json.status, tools::kExitOk);
+  EXPECT_EQ(json.status, tools::cli::kExitOk);
   EXPECT_EQ(nlohmann::json::parse(json.out),
             (nlohmann::json{{"status", 0},
                             {"position", nullptr},
@@ -1573,7 +1573,7 @@ TEST_F(Check, AFaultThatEndsTheCompileGivesStatus3) {
   ASSERT_FALSE(testing_support::write_source(platform::default_env(), path(FileKind::kTrainSource),
                                              given_train()));
   ToolOutcome missing = check();
-  EXPECT_EQ(missing.status, tools::kExitErrore);
+  EXPECT_EQ(missing.status, tools::cli::kExitErrore);
   EXPECT_EQ(missing.out, with_paths("@L: error: the line source file does not exist (status 101)\n"
                                     "1 error, 0 warnings; compile records status 101\n"));
 
@@ -1582,7 +1582,7 @@ TEST_F(Check, AFaultThatEndsTheCompileGivesStatus3) {
                     {"indicatori_vmax,  0,  140,  150,  160,  0,  140,  150,  160,  0"}),
                 given_train());
   ToolOutcome slot = check();
-  EXPECT_EQ(slot.status, tools::kExitErrore);
+  EXPECT_EQ(slot.status, tools::cli::kExitErrore);
   EXPECT_EQ(slot.out,
             with_paths("@L:82:19: error: the slot of the fixed values is taken: a feature near "
                        "metre 0 gave cell 1 a first value, or service record 85 already holds "
@@ -1598,7 +1598,7 @@ TEST_F(Check, AMissingTrainSourceIsAFileErrorNamedByItsRealPath) {
   ASSERT_FALSE(testing_support::write_source(platform::default_env(), path(FileKind::kLineSource),
                                              given_line()));
   ToolOutcome result = check();
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.rfind(with_paths("scenarioc: cannot open '@T': "), 0), 0u) << result.err;
 }
@@ -1607,7 +1607,7 @@ TEST_F(Check, BadUsageOrAnUnreadableSourceGivesStatus2AndNoReport) {
   write_given_sources();
   ToolOutcome no_folder = scenarioc(
       {"check", folder_ + "/missing", "--scenario", kGivenScenario, "--train", kGivenTrain});
-  EXPECT_EQ(no_folder.status, tools::kExitPlatform);
+  EXPECT_EQ(no_folder.status, tools::cli::kExitPlatform);
   EXPECT_EQ(no_folder.out, "");
   EXPECT_NE(no_folder.err.find("no such folder"), std::string::npos) << no_folder.err;
 
@@ -1615,7 +1615,7 @@ TEST_F(Check, BadUsageOrAnUnreadableSourceGivesStatus2AndNoReport) {
   env.fail_nth(platform::Op::kRead, 1);
   ToolOutcome unreadable = testing_support::run_scenarioc(
       {"check", folder_, "--scenario", kGivenScenario, "--train", kGivenTrain}, env);
-  EXPECT_EQ(unreadable.status, tools::kExitPlatform);
+  EXPECT_EQ(unreadable.status, tools::cli::kExitPlatform);
   EXPECT_EQ(unreadable.out, "");
   EXPECT_EQ(unreadable.err.rfind("scenarioc: ", 0), 0u) << unreadable.err;
 }

@@ -61,7 +61,7 @@ class Decode : public testing_support::ToolFolder {
   // The text of a decoded file of the given scenario, line by line.
   std::vector<std::string> decoded(FileKind kind) {
     ToolOutcome result = decode(path(kind));
-    EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+    EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
     EXPECT_EQ(result.err, "");
     return lines_of(result.out);
   }
@@ -161,7 +161,7 @@ TEST_F(Decode, ASpeedBoardShowsEachGroupWithItsOwnSpeedsAndStripes) {
                 testing_support::given_train_source());
   ToolOutcome compiled =
       scenarioc({"compile", folder_, "--scenario", kGivenScenario, "--train", kGivenTrain});
-  ASSERT_EQ(compiled.status, tools::kExitOk) << compiled.out << compiled.err;
+  ASSERT_EQ(compiled.status, tools::cli::kExitOk) << compiled.out << compiled.err;
   const auto lines = decoded(FileKind::kCells);
   EXPECT_LINE(
       lines,
@@ -234,7 +234,7 @@ TEST_F(Decode, TheLargestCellFileALineCanGiveIsRead) {
   put("x_1.dat", std::string(20141 * 15, '\0'));
   ToolOutcome result = decode(path("x_1.dat"));
   // A refused file prints nothing: stop here rather than read a first line.
-  ASSERT_EQ(result.status, tools::kExitOk) << result.err;
+  ASSERT_EQ(result.status, tools::cli::kExitOk) << result.err;
   const auto lines = lines_of(result.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "20141 cells");
@@ -248,7 +248,7 @@ TEST_F(Decode, RefusesAnythingButARegularFileWithoutWaiting) {
   ASSERT_EQ(::mkfifo(path("pipe_1.sim").c_str(), 0600), 0);
   for (const char* name : {"folder_1.dat", "zero_1.dat", "pipe_1.sim"}) {
     ToolOutcome result = decode(path(name));
-    EXPECT_EQ(result.status, tools::kExitPlatform) << name;
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform) << name;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "scenarioc: " + path(name) + ": cannot read '" + path(name) +
                               "': not a regular file\n");
@@ -278,7 +278,7 @@ TEST_P(DecodeRefuses, WithAClearErrorAndStatus2) {
         c.content(read(FileKind::kCells), read(FileKind::kService), read(FileKind::kLineGeometry)));
   for (bool json : {false, true}) {
     ToolOutcome result = decode(file, json);
-    EXPECT_EQ(result.status, tools::kExitPlatform);
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("scenarioc: " + file + ": ", 0), 0u) << result.err;
     std::string says = c.says;

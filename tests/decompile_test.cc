@@ -281,7 +281,7 @@ std::string drawing(std::string svg) {
 // plot of a folder that holds only the three binary files.
 std::string drawn_from_files(const BinarySet& files) {
   platform::MemEnv env;
-  const tools::ScenarioArgs args{"/scenario", kGivenScenario, kGivenTrain};
+  const tools::cli::ScenarioArgs args{"/scenario", kGivenScenario, kGivenTrain};
   const auto path = [&](model::FileKind kind) {
     return model::file_path(args.folder, kind, args.scenario, args.train);
   };
@@ -289,7 +289,7 @@ std::string drawn_from_files(const BinarySet& files) {
   env.files()[path(model::FileKind::kService)] = files.service;
   env.files()[path(model::FileKind::kCells)] = files.cells;
   model::Scenario from_files;
-  const std::string problem = tools::load_binary_files(env, args, &from_files);
+  const std::string problem = tools::cli::load_binary_files(env, args, &from_files);
   EXPECT_EQ(problem, "");
   return tools::plot::plot_svg(from_files);
 }
@@ -449,7 +449,7 @@ class DecompileCommand : public testing_support::ToolFolder {
 TEST_F(DecompileCommand, WritesSourcesThatCompileToTheSameFiles) {
   const auto before = snapshot();
   const testing_support::ToolOutcome d = scenarioc({"decompile", folder_});
-  ASSERT_EQ(d.status, tools::kExitOk) << d.err;
+  ASSERT_EQ(d.status, tools::cli::kExitOk) << d.err;
   EXPECT_EQ(d.out, "wrote " + path(model::FileKind::kLineSource) + "\nwrote " +
                        path(model::FileKind::kTrainSource) + "\n");
   EXPECT_NE(d.err.find("scenarioc: chose: each point feature stands at the first metre"),
@@ -458,7 +458,7 @@ TEST_F(DecompileCommand, WritesSourcesThatCompileToTheSameFiles) {
   // Windows-1252 and CR LF: no lone LF anywhere.
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), std::count(line.begin(), line.end(), '\r'));
   const testing_support::ToolOutcome c = scenarioc({"compile", folder_});
-  ASSERT_EQ(c.status, tools::kExitOk) << c.err;
+  ASSERT_EQ(c.status, tools::cli::kExitOk) << c.err;
   for (auto kind :
        {model::FileKind::kLineGeometry, model::FileKind::kService, model::FileKind::kCells})
     EXPECT_EQ(read(kind), before.at(model::file_name(kind, kGivenScenario, kGivenTrain)));
@@ -467,12 +467,12 @@ TEST_F(DecompileCommand, WritesSourcesThatCompileToTheSameFiles) {
 TEST_F(DecompileCommand, RefusesToOverwriteASourceWithoutForce) {
   put(model::file_name(model::FileKind::kTrainSource, kGivenScenario, kGivenTrain), "mine\r\n");
   const testing_support::ToolOutcome d = scenarioc({"decompile", folder_});
-  EXPECT_EQ(d.status, tools::kExitPlatform);
+  EXPECT_EQ(d.status, tools::cli::kExitPlatform);
   EXPECT_EQ(d.err, "scenarioc: '" + path(model::FileKind::kTrainSource) +
                        "' already exists; nothing written (--force replaces it)\n");
   EXPECT_FALSE(std::filesystem::exists(path(model::FileKind::kLineSource)));
   EXPECT_EQ(read(model::FileKind::kTrainSource), "mine\r\n");
-  EXPECT_EQ(scenarioc({"decompile", folder_, "--force"}).status, tools::kExitOk);
+  EXPECT_EQ(scenarioc({"decompile", folder_, "--force"}).status, tools::cli::kExitOk);
   EXPECT_NE(read(model::FileKind::kTrainSource), "mine\r\n");
 }
 
@@ -482,7 +482,7 @@ TEST_F(DecompileCommand, HandEditedFilesAreRefusedUnlessBestEffort) {
   put(model::file_name(model::FileKind::kCells, kGivenScenario, kGivenTrain), cells);
   const std::string out = (folder_path_ / "out").string();
   const testing_support::ToolOutcome refused = scenarioc({"decompile", folder_, "-o", out});
-  EXPECT_EQ(refused.status, tools::kExitStatus);
+  EXPECT_EQ(refused.status, tools::cli::kExitStatus);
   EXPECT_NE(refused.err.find("  Fiumicino Aeroporto_Roma_3291.dat: cell 29 repeat_code: the file "
                              "holds 99, the sources give 81\n"
                              "scenarioc: nothing written (--best-effort writes the nearest "
@@ -492,7 +492,7 @@ TEST_F(DecompileCommand, HandEditedFilesAreRefusedUnlessBestEffort) {
   EXPECT_FALSE(std::filesystem::exists(out));
   const testing_support::ToolOutcome nearest =
       scenarioc({"decompile", folder_, "-o", out, "--best-effort"});
-  EXPECT_EQ(nearest.status, tools::kExitStatus);
+  EXPECT_EQ(nearest.status, tools::cli::kExitStatus);
   EXPECT_NE(nearest.err.find("the nearest sources' files differ in these bytes:\n"
                              "  Fiumicino Aeroporto_Roma_3291.dat: bytes 445 to 445 (of 12615)\n"),
             std::string::npos)
@@ -505,7 +505,7 @@ TEST_F(DecompileCommand, AMissingCellFileIsNamed) {
   std::filesystem::remove(path(model::FileKind::kCells));
   const testing_support::ToolOutcome d =
       scenarioc({"decompile", folder_, "--scenario", kGivenScenario, "--train", kGivenTrain});
-  EXPECT_EQ(d.status, tools::kExitPlatform);
+  EXPECT_EQ(d.status, tools::cli::kExitPlatform);
   EXPECT_NE(d.err.find(path(model::FileKind::kCells)), std::string::npos) << d.err;
   EXPECT_FALSE(std::filesystem::exists(path(model::FileKind::kLineSource)));
 }

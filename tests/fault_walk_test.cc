@@ -251,7 +251,7 @@ class Compile final : public Subject {
     std::ostringstream out, err;
     Result result;
     result.status =
-        tools::scenarioc_main(static_cast<int>(argv.size()), argv.data(), env, out, err);
+        tools::cli::scenarioc_main(static_cast<int>(argv.size()), argv.data(), env, out, err);
     if (power_cut) {
       EXPECT_FALSE(env.lose_unflushed_data());
     }
@@ -267,8 +267,9 @@ class Compile final : public Subject {
 
   Said said(Place, const std::vector<platform::Error>& failures, bool installed) const override {
     // A failure once the binary files are in place does not change what they hold.
-    const std::string written = installed ? tools::status_line(0, 0) + "\n" : "";
-    return {tools::kExitPlatform, written, "scenarioc: " + failures.front().message() + "\n", ""};
+    const std::string written = installed ? tools::cli::status_line(0, 0) + "\n" : "";
+    return {tools::cli::kExitPlatform, written, "scenarioc: " + failures.front().message() + "\n",
+            ""};
   }
 
  private:

@@ -95,7 +95,8 @@ TEST(FieldReference, TheFormatDocumentPrintsTheTableAsItIs) {
   const size_t to = doc.find(end);
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
-  EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), tools::reference_markdown())
+  EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()),
+            tools::cli::reference_markdown())
       << "run 'scenarioc explain --markdown' and put its output between the markers";
 }
 
@@ -117,12 +118,12 @@ TEST(FieldReference, NamesAreFoundAsAuthorsWriteThem) {
 
 TEST(Explain, ShowsTheFieldsOfAKeywordAndSuggestsForATypo) {
   testing_support::ToolOutcome known = testing_support::run_scenarioc({"explain", "abbattimento"});
-  EXPECT_EQ(known.status, tools::kExitOk);
-  EXPECT_EQ(known.out, tools::explain_text(*compiler::reference_named("abbattimento")));
+  EXPECT_EQ(known.status, tools::cli::kExitOk);
+  EXPECT_EQ(known.out, tools::cli::explain_text(*compiler::reference_named("abbattimento")));
   EXPECT_NE(known.out.find("w: above 0: a marker with value w"), std::string::npos) << known.out;
 
   testing_support::ToolOutcome typo = testing_support::run_scenarioc({"explain", "pendnza"});
-  EXPECT_EQ(typo.status, tools::kExitPlatform);
+  EXPECT_EQ(typo.status, tools::cli::kExitPlatform);
   EXPECT_EQ(typo.out, "");
   EXPECT_NE(typo.err.find("no keyword 'pendnza'; did you mean 'pendenza'?"), std::string::npos)
       << typo.err;
@@ -143,7 +144,7 @@ TEST(Explain, SuggestsAnotherNameForASlipOnIt) {
   };
   for (const Case& c : cases) {
     const testing_support::ToolOutcome result = testing_support::run_scenarioc({"explain", c.word});
-    EXPECT_EQ(result.status, tools::kExitPlatform) << c.word;
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform) << c.word;
     EXPECT_EQ(result.out, "") << c.word;
     EXPECT_EQ(result.err, std::string(c.says) + "Run 'scenarioc explain' for the list.\n")
         << c.word;
@@ -192,7 +193,7 @@ TEST(FieldReference, KeywordsAreFoundByOtherWordsForThem) {
 TEST(Explain, FindsAKeywordByAnotherWordAndSaysWhichItIs) {
   const testing_support::ToolOutcome tunnel =
       testing_support::run_scenarioc({"explain", "galleria"});
-  EXPECT_EQ(tunnel.status, tools::kExitOk);
+  EXPECT_EQ(tunnel.status, tools::cli::kExitOk);
   EXPECT_EQ(tunnel.err, "");
   EXPECT_EQ(tunnel.out,
             "'galleria' is no keyword; the keyword for it is montagna.\n"
@@ -229,10 +230,10 @@ TEST(Explain, FindsAKeywordByAnotherWordAndSaysWhichItIs) {
   // The keyword itself, blanks around it or not, needs no such line.
   const testing_support::ToolOutcome keyword =
       testing_support::run_scenarioc({"explain", " montagna "});
-  EXPECT_EQ(keyword.out, tools::explain_text(*compiler::reference_named("montagna")));
+  EXPECT_EQ(keyword.out, tools::cli::explain_text(*compiler::reference_named("montagna")));
 
   const testing_support::ToolOutcome board = testing_support::run_scenarioc({"explain", "board"});
-  EXPECT_EQ(board.status, tools::kExitOk);
+  EXPECT_EQ(board.status, tools::cli::kExitOk);
   EXPECT_EQ(board.out,
             "'board' may mean any of these keywords:\n"
             "  indicatori_vmax: a maximum-speed board with two groups of three speeds\n"

@@ -57,7 +57,7 @@ TEST_F(Pack, PacksTheSourcesAndTheDocumentsThereAndUnpacksThemAlike) {
       "Note di linea.\r\n");
   const auto before = snapshot();
   const auto outcome = pack();
-  ASSERT_EQ(outcome.status, tools::kExitOk) << outcome.err;
+  ASSERT_EQ(outcome.status, tools::cli::kExitOk) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out, "packed 'Fiumicino Aeroporto_Roma' train 3291 (3 files) into " + packed_ +
                              " (" + std::to_string(read(packed_).size()) + " bytes)\n");
@@ -77,7 +77,7 @@ TEST_F(Pack, PacksTheSourcesAndTheDocumentsThereAndUnpacksThemAlike) {
 
   const std::string unpacked = output_ + platform::kSeparator + "unpacked";
   const auto unpack = scenarioc({"unpack", packed_, unpacked});
-  ASSERT_EQ(unpack.status, tools::kExitOk) << unpack.err;
+  ASSERT_EQ(unpack.status, tools::cli::kExitOk) << unpack.err;
   for (const auto& [name, bytes] : before) {
     if (name == "installer.exe") continue;
     EXPECT_EQ(read(unpacked + platform::kSeparator + name), bytes) << name;
@@ -85,8 +85,8 @@ TEST_F(Pack, PacksTheSourcesAndTheDocumentsThereAndUnpacksThemAlike) {
   EXPECT_EQ(
       std::distance(fs::directory_iterator(test::fs_path(unpacked)), fs::directory_iterator()), 3);
   // A second unpack does not replace what an author may have edited.
-  EXPECT_EQ(scenarioc({"unpack", packed_, unpacked}).status, tools::kExitPlatform);
-  EXPECT_EQ(scenarioc({"unpack", packed_, unpacked, "--force"}).status, tools::kExitOk);
+  EXPECT_EQ(scenarioc({"unpack", packed_, unpacked}).status, tools::cli::kExitPlatform);
+  EXPECT_EQ(scenarioc({"unpack", packed_, unpacked, "--force"}).status, tools::cli::kExitOk);
 }
 
 class SilentUi final : public platform::Ui {
@@ -134,11 +134,11 @@ TEST_F(Pack, NamesAtTheLengthBoundaryPassEverywhereAndOneByteMoreNowhere) {
     }
 
     auto check = scenarioc({"check", sources, "--scenario", scenario, "--train", train});
-    EXPECT_EQ(check.status, fitting ? tools::kExitOk : tools::kExitPlatform) << check.err;
+    EXPECT_EQ(check.status, fitting ? tools::cli::kExitOk : tools::cli::kExitPlatform) << check.err;
     const std::string packed = base + "_packed.exe";
     auto pack = scenarioc({"pack", sources, "--scenario", scenario, "--train", train, "--installer",
                            installer_, "-o", packed});
-    EXPECT_EQ(pack.status, fitting ? tools::kExitOk : tools::kExitPlatform) << pack.err;
+    EXPECT_EQ(pack.status, fitting ? tools::cli::kExitOk : tools::cli::kExitPlatform) << pack.err;
     EXPECT_EQ(fs::exists(test::fs_path(packed)), fitting);
     if (!fitting) {
       EXPECT_NE(pack.err.find("shorten the scenario name or the train number by 1 bytes"),
@@ -171,22 +171,22 @@ TEST_F(Pack, NamesAtTheLengthBoundaryPassEverywhereAndOneByteMoreNowhere) {
     EXPECT_EQ(listing(installed), expected) << err.str();
 
     auto unpack = scenarioc({"unpack", program, unpacked});
-    EXPECT_EQ(unpack.status, fitting ? tools::kExitOk : tools::kExitStatus) << unpack.err;
+    EXPECT_EQ(unpack.status, fitting ? tools::cli::kExitOk : tools::cli::kExitStatus) << unpack.err;
     EXPECT_EQ(listing(unpacked).size(), fitting ? 5u : 0u);
   }
 }
 
 TEST_F(Pack, RepackingReplacesThePayloadAndGivesTheSameBytesAsPackingOnce) {
   write_given_sources();
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   const std::string once = read(packed_);
   // A signed installer: bytes after its payload.
   put("installer.exe", once + std::string(8192, '\x5a'));
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   EXPECT_EQ(read(packed_), once);
   // Packing over the starting installer itself.
   installer_ = packed_;
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   EXPECT_EQ(read(packed_), once);
 }
 
@@ -194,7 +194,7 @@ TEST_F(Pack, RefusesAScenarioWithAFaultAndWithWerrorOneWithAWarning) {
   write_sources(testing_support::line_source_with({"pendenza,  41901,   0"}),
                 testing_support::given_train_source());
   auto outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitStatus);
+  EXPECT_EQ(outcome.status, tools::cli::kExitStatus);
   const auto check = scenarioc({"check", folder_});
   EXPECT_TRUE(outcome.err.starts_with(check.out.substr(0, check.out.find("\nnote:"))))
       << outcome.err;
@@ -204,14 +204,14 @@ TEST_F(Pack, RefusesAScenarioWithAFaultAndWithWerrorOneWithAWarning) {
   write_sources(testing_support::line_source_with({"pendnza, 3000, 0"}),
                 testing_support::given_train_source());
   outcome = pack({"--werror"});
-  EXPECT_EQ(outcome.status, tools::kExitStatus);
+  EXPECT_EQ(outcome.status, tools::cli::kExitStatus);
   EXPECT_TRUE(outcome.err.starts_with(path(FileKind::kLineSource) + ":82:1: warning:"))
       << outcome.err;
   EXPECT_NE(outcome.err.find("warning: 'pendnza' matches no keyword"), std::string::npos);
   EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
   // Without --werror the warning is told and the installer made.
   outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitOk) << outcome.err;
+  EXPECT_EQ(outcome.status, tools::cli::kExitOk) << outcome.err;
   EXPECT_NE(outcome.err.find("warning: 'pendnza'"), std::string::npos);
 }
 
@@ -234,7 +234,7 @@ TEST_F(Pack, AFailedWriteLeavesTheOldFileWholeAndNothingElse) {
     fault.arm(env);
     const auto outcome = testing_support::run_scenarioc(
         {"pack", folder_, "--installer", installer_, "-o", packed_}, env);
-    EXPECT_EQ(outcome.status, tools::kExitPlatform) << fault.name;
+    EXPECT_EQ(outcome.status, tools::cli::kExitPlatform) << fault.name;
     EXPECT_NE(outcome.err.find("packed.exe"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("; nothing written"), std::string::npos) << outcome.err;
     EXPECT_EQ(read(packed_), "an older installer") << fault.name;
@@ -249,7 +249,7 @@ TEST_F(Pack, RefusesNamesThatCannotNameFilesOnWindows) {
   // created on Windows anyway.
   for (const char* name : {"Roma:Termini", "Roma..Termini", "Roma|Termini"}) {
     const auto outcome = pack({"--scenario", name, "--train", "3291"});
-    EXPECT_EQ(outcome.status, tools::kExitPlatform) << name;
+    EXPECT_EQ(outcome.status, tools::cli::kExitPlatform) << name;
     EXPECT_NE(outcome.err.find("the scenario name '" + std::string(name) + "' holds"),
               std::string::npos)
         << outcome.err;
@@ -266,7 +266,7 @@ TEST_F(Pack, UnpackListShowsAHostileNameWithItsControlsEscaped) {
                                   {{FileKind::kLineSource, "l"}, {FileKind::kTrainSource, "t"}}};
   put("hostile.exe", kWindowsProgram + payload::encode(hostile));
   const auto list = scenarioc({"unpack", "--list", path("hostile.exe")});
-  EXPECT_EQ(list.status, tools::kExitStatus);
+  EXPECT_EQ(list.status, tools::cli::kExitStatus);
   const std::string shown = list.out + list.err;
   for (const char* control : {"\x1b", "\x07", "\xC2\x9B"})
     EXPECT_EQ(shown.find(control), std::string::npos) << shown;
@@ -287,14 +287,14 @@ TEST_F(Pack, RefusesADocumentThatIsNotARegularFile) {
       model::file_name(FileKind::kRouteNotes, std::string("Fiumicino Aeroporto_Roma"), "3291");
   ASSERT_EQ(::mkfifo(path(notes).c_str(), 0600), 0);
   auto outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.status, tools::cli::kExitPlatform);
   EXPECT_EQ(outcome.err,
             "scenarioc: cannot read '" + path(notes) + "': not a regular file; nothing written\n");
   EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
   fs::remove(test::fs_path(path(notes)));
   fs::create_directory(test::fs_path(path(notes)));
   outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitPlatform) << outcome.err;
+  EXPECT_EQ(outcome.status, tools::cli::kExitPlatform) << outcome.err;
   EXPECT_FALSE(fs::exists(test::fs_path(packed_)));
 }
 #endif
@@ -305,7 +305,7 @@ TEST_F(Pack, UnpackForceReplacesTheFilesAsOneSet) {
   write_given_sources();
   put(model::file_name(FileKind::kRouteNotes, std::string("Fiumicino Aeroporto_Roma"), "3291"),
       "Note.\r\n");
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   const std::string unpacked = output_ + platform::kSeparator + "unpacked";
   fs::create_directory(test::fs_path(unpacked));
   std::map<std::string, std::string> old;
@@ -321,7 +321,7 @@ TEST_F(Pack, UnpackForceReplacesTheFilesAsOneSet) {
   env.fail_nth(platform::Op::kRename, 6);
   const auto outcome =
       testing_support::run_scenarioc({"unpack", packed_, unpacked, "--force"}, env);
-  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.status, tools::cli::kExitPlatform);
   EXPECT_EQ(outcome.out, "");
   std::map<std::string, std::string> now;
   for (const auto& entry : fs::directory_iterator(test::fs_path(unpacked)))
@@ -337,7 +337,7 @@ TEST_F(Pack, RefusesAStartingFileThatIsNoInstaller) {
   put("hosts", "127.0.0.1 localhost\n");
   installer_ = path("hosts");
   const auto outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.status, tools::cli::kExitPlatform);
   EXPECT_EQ(outcome.err, "scenarioc: '" + path("hosts") +
                              "' is not an installer (it carries no installer's stamp); give "
                              "--installer the installer program; nothing written\n");
@@ -346,13 +346,13 @@ TEST_F(Pack, RefusesAStartingFileThatIsNoInstaller) {
 
 TEST_F(Pack, RefusesADamagedStartingInstaller) {
   write_given_sources();
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   std::string damaged = read(packed_);
   damaged[damaged.size() - 100] ^= 1;
   put("installer.exe", damaged);
   fs::remove(test::fs_path(packed_));
   const auto outcome = pack();
-  EXPECT_EQ(outcome.status, tools::kExitPlatform);
+  EXPECT_EQ(outcome.status, tools::cli::kExitPlatform);
   EXPECT_NE(outcome.err.find("is damaged (the payload's checksum does not match its contents)"),
             std::string::npos)
       << outcome.err;
@@ -362,7 +362,7 @@ TEST_F(Pack, RefusesADamagedStartingInstaller) {
 TEST_F(Pack, ListsWhatAnInstallerInstalls) {
   // Without a payload: the built-in scenario.
   auto list = scenarioc({"unpack", "--list", installer_});
-  ASSERT_EQ(list.status, tools::kExitOk) << list.err;
+  ASSERT_EQ(list.status, tools::cli::kExitOk) << list.err;
   EXPECT_TRUE(
       list.out.starts_with("scenario: Fiumicino Aeroporto_Roma\ntrain: 3291\n"
                            "payload: none, the installer's built-in scenario\n"
@@ -371,10 +371,10 @@ TEST_F(Pack, ListsWhatAnInstallerInstalls) {
   EXPECT_NE(list.out.find("  Fiumicino Aeroporto_Roma_3291_scheda_treno.txt  "), std::string::npos);
 
   write_given_sources();
-  ASSERT_EQ(pack().status, tools::kExitOk);
+  ASSERT_EQ(pack().status, tools::cli::kExitOk);
   const std::string packed = read(packed_);
   list = scenarioc({"unpack", "--list", packed_});
-  ASSERT_EQ(list.status, tools::kExitOk) << list.err;
+  ASSERT_EQ(list.status, tools::cli::kExitOk) << list.err;
   EXPECT_EQ(list.out,
             "scenario: Fiumicino Aeroporto_Roma\ntrain: 3291\n"
             "payload: format version 1, " +
@@ -390,10 +390,10 @@ TEST_F(Pack, ListsWhatAnInstallerInstalls) {
   damaged[damaged.size() - 20] ^= 1;  // the checksum
   put("damaged.exe", damaged);
   list = scenarioc({"unpack", "--list", path("damaged.exe")});
-  EXPECT_EQ(list.status, tools::kExitStatus);
+  EXPECT_EQ(list.status, tools::cli::kExitStatus);
   EXPECT_NE(list.out.find("checksum DOES NOT MATCH"), std::string::npos) << list.out;
   const auto unpack = scenarioc({"unpack", path("damaged.exe"), output_ + "/x"});
-  EXPECT_EQ(unpack.status, tools::kExitStatus);
+  EXPECT_EQ(unpack.status, tools::cli::kExitStatus);
   EXPECT_FALSE(fs::exists(test::fs_path(output_ + "/x")));
 }
 
@@ -416,11 +416,11 @@ TEST(InstallerBeside, PrefersTheOneBesideThenTheReleaseBuildThenTheBuildTreesOwn
     platform::MemEnv env;
     for (const std::string& path : c.there) env.files()[path] = "program";
     std::string looked_at;
-    EXPECT_EQ(tools::installer_beside(env, tools, &looked_at), c.found) << c.there.size();
+    EXPECT_EQ(tools::cli::installer_beside(env, tools, &looked_at), c.found) << c.there.size();
   }
   platform::MemEnv empty;
   std::string looked_at;
-  EXPECT_EQ(tools::installer_beside(empty, tools, &looked_at), "");
+  EXPECT_EQ(tools::cli::installer_beside(empty, tools, &looked_at), "");
   for (const std::string& place : {beside, release, own, own + ".exe"})
     EXPECT_NE(looked_at.find("'" + place + "'"), std::string::npos) << looked_at;
 }

@@ -275,7 +275,7 @@ TEST_F(Plot, DrawsTheBuiltInScenarioFromItsSources) {
   write_given_sources();
   const auto sources = snapshot();
   ToolOutcome result = plot();
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(result.out, "wrote " + svg_path() + "\n");
   EXPECT_EQ(result.err, "");
   expect_given_picture(true);
@@ -290,7 +290,7 @@ TEST_F(Plot, DrawsTheBuiltInScenarioFromItsSources) {
 // values by field name and its file:line.
 TEST_F(Plot, EachObjectFromTheSourcesCarriesItsEntryAndFileLine) {
   write_given_sources();
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   const XmlElement root = picture();
   const std::string train = model::file_name(FileKind::kTrainSource, kGivenScenario, kGivenTrain);
   const std::string line = model::file_name(FileKind::kLineSource, kGivenScenario, kGivenTrain);
@@ -327,12 +327,12 @@ TEST_F(Plot, EachObjectFromTheSourcesCarriesItsEntryAndFileLine) {
 
 TEST_F(Plot, DrawsTheSamePictureFromTheBinaryFilesWithTheCellsInTheHover) {
   write_given_sources();
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   const std::string from_sources = read(svg_path());
 
   compile_given_scenario();  // the sources are gone now
   ToolOutcome result = plot();
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   expect_given_picture(true);
   EXPECT_EQ(without_titles(read(svg_path())), without_titles(from_sources));
   // No author's metres in the binary files: the cell with the metres it covers.
@@ -346,7 +346,7 @@ TEST_F(Plot, WithoutTheGeometryFileDrawsEverythingButThePlanAndTheCurves) {
   compile_given_scenario();
   std::filesystem::remove(path(FileKind::kLineGeometry));
   ToolOutcome result = plot();
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   expect_given_picture(false);
   EXPECT_NE(read(svg_path()).find("(no line geometry)"), std::string::npos);
 }
@@ -356,7 +356,7 @@ TEST_F(Plot, AFaultySourceIsDrawnAsFarAsItWasReadUnderABanner) {
       testing_support::train_source_with({"segnale,    1500,   2, 4, 0,  0, 0,    2,  2,0,0, 0"});
   write_sources(testing_support::given_line_source(), train);
   ToolOutcome result = plot();
-  EXPECT_EQ(result.status, tools::kExitOk);
+  EXPECT_EQ(result.status, tools::cli::kExitOk);
   EXPECT_EQ(result.err,
             "scenarioc: note: the sources compile with status 16; run 'scenarioc check' for "
             "where\n");
@@ -386,7 +386,7 @@ TEST_F(Plot, ABannerQuotingALongFieldOutsideAsciiKeepsBothOutputsWellFormed) {
                     testing_support::given_train_source(), "stazione,   26650",
                     "stazione,   26650,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, "
                     "PONTE GALERIA - FIERA DI ROMA E CITTÀ DELLA SCIENZA"));
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   const std::string svg = read(svg_path());
   EXPECT_TRUE(platform::is_utf8(svg));
   const XmlElement root = picture();
@@ -397,7 +397,7 @@ TEST_F(Plot, ABannerQuotingALongFieldOutsideAsciiKeepsBothOutputsWellFormed) {
   const std::string quoted = ", found 'PONTE GALERIA - FIERA DI ROMA E CITT...'";
   EXPECT_EQ(lines[1].substr(lines[1].size() - std::min(lines[1].size(), quoted.size())), quoted);
 
-  ASSERT_EQ(plot("viewer.html").status, tools::kExitOk);
+  ASSERT_EQ(plot("viewer.html").status, tools::cli::kExitOk);
   EXPECT_TRUE(platform::is_utf8(read(path("viewer.html"))));
 }
 
@@ -413,7 +413,7 @@ TEST_F(Plot, SlowdownsBoardsAndMarkersEachHaveTheirOwnKind) {
     return of_class(*picture().by_id("slowdowns"), cls).size();
   };
   write_sources(line, train);
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   EXPECT_EQ(count("slowdown"), 1u);
   EXPECT_EQ(count("warning-board"), 1u);
   EXPECT_EQ(count("pre-warning"), 4u);
@@ -424,8 +424,8 @@ TEST_F(Plot, SlowdownsBoardsAndMarkersEachHaveTheirOwnKind) {
   ASSERT_EQ(scenarioc({"compile", folder_, "--scenario", kGivenScenario, "--train", kGivenTrain,
                        "--delete-sources"})
                 .status,
-            tools::kExitOk);
-  ASSERT_EQ(plot().status, tools::kExitOk);
+            tools::cli::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   EXPECT_EQ(count("abbattimento"), 1u);
   EXPECT_EQ(count("marker"), added + 1);
 }
@@ -437,7 +437,7 @@ TEST_F(Plot, TheSpeedProfileAppliesTheSlowdownsBesideTheLineSpeed) {
   const auto train =
       testing_support::train_source_with({"rallentamento,   5000,   80,   500,   0,   0,   0"});
   write_sources(testing_support::given_line_source(), train);
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   const XmlElement root = picture();
   const auto line = points(*root.by_id("speed-limit"));
   const auto permitted = points(*root.by_id("permitted-speed"));
@@ -469,10 +469,10 @@ TEST_F(Plot, TheSpeedProfileAppliesTheSlowdownsBesideTheLineSpeed) {
 // The route viewer: the same picture in one page that needs nothing else.
 TEST_F(Plot, TheHtmlPageEmbedsThePictureAndReferencesNothingOutside) {
   write_given_sources();
-  ASSERT_EQ(plot().status, tools::kExitOk);
+  ASSERT_EQ(plot().status, tools::cli::kExitOk);
   const std::string svg = read(svg_path());
   ToolOutcome result = plot("viewer.HTML");
-  ASSERT_EQ(result.status, tools::kExitOk) << result.err;
+  ASSERT_EQ(result.status, tools::cli::kExitOk) << result.err;
   const std::string page = read(path("viewer.HTML"));
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
   for (const char* outside : {"http:", "https:", "ftp:", "file:", " src=", " href=", "@import"})
@@ -493,7 +493,7 @@ TEST_F(Plot, AnOutputNameOfAnotherKindIsRefusedAndNothingIsWritten) {
   const auto before = snapshot();
   for (const char* name : {"line.png", "line", "line.svg.txt", "svg"}) {
     ToolOutcome result = plot(name);
-    EXPECT_EQ(result.status, tools::kExitPlatform) << name;
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform) << name;
     EXPECT_EQ(result.err, "scenarioc: -o " + path(name) +
                               ": the name must end in .svg (a picture) or .html (the route "
                               "viewer)\n");
@@ -506,7 +506,7 @@ TEST_F(Plot, NothingToDrawFromIsAnErrorAndWritesNothing) {
   ASSERT_FALSE(testing_support::write_source(platform::default_env(), path(FileKind::kLineSource),
                                              testing_support::given_line_source()));
   ToolOutcome missing = plot();
-  EXPECT_EQ(missing.status, tools::kExitPlatform);
+  EXPECT_EQ(missing.status, tools::cli::kExitPlatform);
   EXPECT_EQ(missing.out, "");
   EXPECT_NE(missing.err.find(path(FileKind::kService)), std::string::npos) << missing.err;
   EXPECT_FALSE(std::filesystem::exists(svg_path()));
@@ -517,7 +517,7 @@ TEST_F(Plot, NothingToDrawFromIsAnErrorAndWritesNothing) {
   put(model::file_name(FileKind::kCells, kGivenScenario, kGivenTrain),
       cells.substr(0, cells.size() - 1));
   ToolOutcome cut = plot();
-  EXPECT_EQ(cut.status, tools::kExitPlatform);
+  EXPECT_EQ(cut.status, tools::cli::kExitPlatform);
   EXPECT_NE(cut.err.find("not a whole number of 15-byte cells"), std::string::npos) << cut.err;
   EXPECT_FALSE(std::filesystem::exists(svg_path()));
 }
@@ -530,7 +530,7 @@ TEST_F(Plot, AGeometryFileWithANonFiniteValueIsRefusedNamingTheFileAndTheByte) {
   geometry.replace(at + 2, 8, std::string("\0\0\0\0\0\0\xF8\xFF", 8));
   put(model::file_name(FileKind::kLineGeometry, kGivenScenario, kGivenTrain), geometry);
   ToolOutcome result = plot();
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_EQ(result.err, "scenarioc: " + path(FileKind::kLineGeometry) + ": the Double at byte " +
                             std::to_string(at) + " is not a number (not a line geometry file)\n");
   EXPECT_FALSE(std::filesystem::exists(svg_path()));
@@ -559,7 +559,7 @@ TEST_F(Plot, ExtremeFinitePlanValuesGiveNoNonFiniteNumberAnywhere) {
   put(model::file_name(FileKind::kLineGeometry, kGivenScenario, kGivenTrain), geometry);
   for (const char* name : {"line.svg", "viewer.html"}) {
     ToolOutcome result = plot(name);
-    ASSERT_EQ(result.status, tools::kExitOk) << result.err;
+    ASSERT_EQ(result.status, tools::cli::kExitOk) << result.err;
     // The picture, without the page's script.
     std::string out = read(path(name));
     out = out.substr(out.find("<svg "), out.find("</svg>") - out.find("<svg "));
@@ -575,7 +575,7 @@ TEST_F(Plot, AnEmptyOutputNameIsRefusedAndNothingIsWritten) {
   const auto before = snapshot();
   ToolOutcome result =
       scenarioc({"plot", folder_, "--scenario", kGivenScenario, "--train", kGivenTrain, "-o", ""});
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_EQ(result.err, "scenarioc: -o: the name of the output file is empty\n");
   EXPECT_EQ(snapshot(), before);
 }

@@ -147,7 +147,7 @@ TEST_P(ScenariocUsage, IsRefusedWithStatus2AndTouchesNothing) {
   for (const std::string& a : GetParam().args)
     args.push_back(a == "@" ? folder_ : a == "@file" ? path(FileKind::kTrainSource) : a);
   Outcome result = scenarioc(args);
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err.rfind("scenarioc: ", 0), 0u) << result.err;
   EXPECT_NE(result.err.find(GetParam().says), std::string::npos) << result.err;
@@ -236,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatusReport, GivesCodeMeaningAndThePositionOnlyWhereTheCodeHasOne) {
   const std::string range = std::string(model::status::info(15).text);
   const std::string repeat = std::string(model::status::info(3).text);
-  EXPECT_EQ(tools::status_line(15, 41901), "status 15 at metre 41901: " + range);
-  EXPECT_EQ(tools::status_line(3, 41901), "status 3: " + repeat);
-  EXPECT_EQ(tools::status_line(0, 0), "status 0: no fault");
+  EXPECT_EQ(tools::cli::status_line(15, 41901), "status 15 at metre 41901: " + range);
+  EXPECT_EQ(tools::cli::status_line(3, 41901), "status 3: " + repeat);
+  EXPECT_EQ(tools::cli::status_line(0, 0), "status 0: no fault");
 
-  const auto with = nlohmann::json::parse(tools::status_json(15, 41901));
+  const auto with = nlohmann::json::parse(tools::cli::status_json(15, 41901));
   EXPECT_EQ(with, (nlohmann::json{{"status", 15}, {"position", 41901}, {"message", range}}));
-  const auto without = nlohmann::json::parse(tools::status_json(3, 41901));
+  const auto without = nlohmann::json::parse(tools::cli::status_json(3, 41901));
   EXPECT_EQ(without, (nlohmann::json{{"status", 3}, {"position", nullptr}, {"message", repeat}}));
 }
 
@@ -256,7 +256,7 @@ TEST_F(Scenarioc, CompilesTheGivenScenarioLikeTheInstallerAndKeepsTheSources) {
        {std::vector<std::string>{}, std::vector<std::string>{"--keep-sources"}}) {
     SCOPED_TRACE(keep.empty() ? "default" : "--keep-sources");
     Outcome result = compile(keep);
-    EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+    EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
     EXPECT_EQ(result.out, "status 0: no fault\n");
     EXPECT_EQ(result.err, "");
     auto files = snapshot();
@@ -268,14 +268,14 @@ TEST_F(Scenarioc, CompilesTheGivenScenarioLikeTheInstallerAndKeepsTheSources) {
     EXPECT_EQ(files.size(), 5u);
   }
   Outcome both = compile({"--keep-sources", "--delete-sources"});
-  EXPECT_EQ(both.status, tools::kExitPlatform);
+  EXPECT_EQ(both.status, tools::cli::kExitPlatform);
   EXPECT_NE(both.err.find("excludes"), std::string::npos) << both.err;
 }
 
 TEST_F(Scenarioc, DeleteSourcesDeletesThemOnceTheBinaryFilesAreInPlace) {
   write_given_sources();
   Outcome result = compile({"--delete-sources"});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   std::vector<std::string> expected = {name(FileKind::kLineGeometry), name(FileKind::kService),
                                        name(FileKind::kCells)};
   std::sort(expected.begin(), expected.end());
@@ -307,14 +307,14 @@ TEST_F(Scenarioc, DeleteSourcesNeverLosesASourceWhateverFails) {
         const bool sources_gone =
             !files.count(name(FileKind::kLineSource)) || !files.count(name(FileKind::kTrainSource));
         if (sources_gone) {
-          EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+          EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
           testing_support::expect_given_geometry(read(FileKind::kLineGeometry));
           testing_support::expect_given_service(read(FileKind::kService));
           testing_support::expect_given_cells(read(FileKind::kCells));
         } else {
           for (FileKind kind : {FileKind::kLineSource, FileKind::kTrainSource})
             EXPECT_EQ(files[name(kind)], sources.at(name(kind))) << name(kind);
-          EXPECT_NE(result.status, tools::kExitOk) << "a source left behind is reported";
+          EXPECT_NE(result.status, tools::cli::kExitOk) << "a source left behind is reported";
         }
         for (const auto& [file, bytes] : files)
           EXPECT_TRUE(platform::target_of_temporary(file).empty()) << file << " left behind";
@@ -350,10 +350,10 @@ TEST_F(Scenarioc, ANameTooLongForTheTemporaryFilesIsRefusedBeforeAnythingIsRead)
       Outcome result =
           scenarioc({command, folder_, "--scenario", scenario, "--train", kGivenTrain}, env);
       if (length == fits) {
-        EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+        EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
         continue;
       }
-      EXPECT_EQ(result.status, tools::kExitPlatform);
+      EXPECT_EQ(result.status, tools::cli::kExitPlatform);
       EXPECT_EQ(result.err, "scenarioc: cannot create '" + folder_ + platform::kSeparator +
                                 scenario + longest_ending + "': the name is " +
                                 std::to_string(length + longest_ending.size()) +
@@ -369,7 +369,7 @@ TEST_F(Scenarioc, ANameTooLongForTheTemporaryFilesIsRefusedBeforeAnythingIsRead)
 TEST_F(Scenarioc, JsonGivesOneObjectWithStatusPositionAndMessage) {
   write_given_sources();
   Outcome result = compile({"--json"});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   ASSERT_FALSE(result.out.empty());
   EXPECT_EQ(result.out.back(), '\n');
   const auto object = nlohmann::json::parse(result.out);
@@ -381,7 +381,7 @@ TEST_F(Scenarioc, WithoutLineFileTheGeometryFileIsLeftAsItWas) {
   write_given_sources();
   put(FileKind::kLineGeometry, "geometry of an earlier run");
   Outcome result = compile({"--no-line-file", "--delete-sources"});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(read(FileKind::kLineGeometry), "geometry of an earlier run");
   EXPECT_FALSE(exists(FileKind::kLineSource));
   EXPECT_FALSE(exists(FileKind::kTrainSource));
@@ -390,7 +390,7 @@ TEST_F(Scenarioc, WithoutLineFileTheGeometryFileIsLeftAsItWas) {
 
   fs::remove(path(FileKind::kLineGeometry));
   write_given_sources();
-  EXPECT_EQ(compile({"--no-line-file"}).status, tools::kExitOk);
+  EXPECT_EQ(compile({"--no-line-file"}).status, tools::cli::kExitOk);
   EXPECT_FALSE(exists(FileKind::kLineGeometry));
 }
 
@@ -399,12 +399,12 @@ TEST_F(Scenarioc, WithoutLineFileTheGeometryFileIsLeftAsItWas) {
 TEST_F(Scenarioc, WithoutLineFileCurvesAreNoUnknownKeywordsButTyposStillAre) {
   write_given_sources();
   Outcome given = compile({"--no-line-file"});
-  EXPECT_EQ(given.status, tools::kExitOk);
+  EXPECT_EQ(given.status, tools::cli::kExitOk);
   EXPECT_EQ(given.err, "");
 
   write_sources(testing_support::line_source_with({"pendnza,  3000,   0"}), given_train_source());
   Outcome typo = compile({"--no-line-file"});
-  EXPECT_EQ(typo.status, tools::kExitOk);
+  EXPECT_EQ(typo.status, tools::cli::kExitOk);
   EXPECT_NE(typo.err.find("'pendnza' matches no keyword"), std::string::npos) << typo.err;
   EXPECT_EQ(typo.err.find("curva"), std::string::npos) << typo.err;
 }
@@ -430,7 +430,7 @@ TEST_P(ScenariocFault, ReportsTheCodeWithStatus1AndStillWritesTheBinaryFiles) {
     std::vector<std::string> options = {"--delete-sources"};
     if (json) options.push_back("--json");
     Outcome result = compile(options);
-    EXPECT_EQ(result.status, tools::kExitStatus) << result.err;
+    EXPECT_EQ(result.status, tools::cli::kExitStatus) << result.err;
     const std::string meaning(model::status::info(c.status).text);
     if (json) {
       nlohmann::json expected = {{"status", c.status}, {"position", nullptr}, {"message", meaning}};
@@ -488,7 +488,7 @@ TEST_F(Scenarioc, WithoutBothSourcesNothingIsReadOrDeleted) {
     put(FileKind::kCells, "cells of an earlier run");
     const auto before = snapshot();
     Outcome result = compile();
-    EXPECT_EQ(result.status, tools::kExitPlatform);
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("no source '"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("nothing was read or deleted"), std::string::npos) << result.err;
@@ -504,7 +504,7 @@ TEST_F(Scenarioc, OutWritesElsewhereAndLosesNothing) {
   const std::string out = folder_ + "/out";
   fs::create_directory(test::fs_path(out));
   Outcome result = compile({"--out", out});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(snapshot(), sources) << "the sources stay and nothing else is written beside them";
   for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
     EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
@@ -517,7 +517,7 @@ TEST_F(Scenarioc, OutIsMadeWhenMissing) {
   const auto sources = snapshot();
   const std::string out = folder_ + "/new/out";
   Outcome made = compile({"--out", out});
-  EXPECT_EQ(made.status, tools::kExitOk) << made.err;
+  EXPECT_EQ(made.status, tools::cli::kExitOk) << made.err;
   EXPECT_EQ(snapshot(), sources);
   for (FileKind kind : {FileKind::kLineGeometry, FileKind::kService, FileKind::kCells})
     EXPECT_TRUE(fs::exists(test::fs_path(out + "/" + name(kind)))) << name(kind);
@@ -526,14 +526,14 @@ TEST_F(Scenarioc, OutIsMadeWhenMissing) {
 TEST_F(Scenarioc, NameAndNumberAreFoundWhenTheFolderHoldsOneScenario) {
   write_given_sources();
   Outcome found = scenarioc({"check", folder_});
-  EXPECT_EQ(found.status, tools::kExitOk) << found.err;
+  EXPECT_EQ(found.status, tools::cli::kExitOk) << found.err;
   EXPECT_EQ(found.out, "no fault (status 0)\n0 errors, 0 warnings\n");
 
   // A second train of the same scenario: the choices are named.
   fs::copy_file(test::fs_path(path(FileKind::kTrainSource)),
                 test::fs_path(folder_ + "/" + kGivenScenario + "_1208-.txt"));
   Outcome two = scenarioc({"compile", folder_});
-  EXPECT_EQ(two.status, tools::kExitPlatform);
+  EXPECT_EQ(two.status, tools::cli::kExitPlatform);
   EXPECT_NE(two.err.find("more than one train of 'Fiumicino Aeroporto_Roma'"), std::string::npos)
       << two.err;
   EXPECT_NE(two.err.find("'1208', '3291'"), std::string::npos) << two.err;
@@ -546,7 +546,7 @@ TEST_F(Scenarioc, AFailingFileOperationGivesStatus2AndKeepsTheOldFile) {
   platform::FaultEnv env(platform::default_env());
   env.fail_nth(platform::Op::kRename, 1);
   Outcome result = compile({"--delete-sources"}, env);
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(
       result.err.rfind("scenarioc: cannot replace '" + path(FileKind::kLineGeometry) + "'", 0), 0u)
@@ -564,16 +564,16 @@ TEST_F(Scenarioc, AFailingFileOperationGivesStatus2AndKeepsTheOldFile) {
 TEST_F(Scenarioc, CheckSaysWhatARunStoppedWhileReplacingTheBinaryFilesLeft) {
   write_given_sources();
   Outcome nothing_yet = scenarioc({"check", folder_});
-  EXPECT_EQ(nothing_yet.status, tools::kExitOk);
+  EXPECT_EQ(nothing_yet.status, tools::cli::kExitOk);
   EXPECT_EQ(nothing_yet.err, "");
-  ASSERT_EQ(compile().status, tools::kExitOk);
+  ASSERT_EQ(compile().status, tools::cli::kExitOk);
   Outcome whole = scenarioc({"check", folder_});
   EXPECT_EQ(whole.err, "");
 
   const std::string aside = name(FileKind::kService) + ".4242-5.tmp~";
   fs::rename(test::fs_path(path(FileKind::kService)), folder_path_ / test::fs_path(aside));
   Outcome stopped = scenarioc({"check", folder_});
-  EXPECT_EQ(stopped.status, tools::kExitOk);
+  EXPECT_EQ(stopped.status, tools::cli::kExitOk);
   EXPECT_EQ(stopped.out, "no fault (status 0)\n0 errors, 0 warnings\n");
   EXPECT_EQ(stopped.err,
             "scenarioc: warning: '" + aside +
@@ -603,7 +603,7 @@ TEST_F(Scenarioc, WhileAnotherRunHoldsTheLockCompileReadsDeletesAndWritesNothing
   EXPECT_EQ(snapshot(), before) << "the compile went on while the lock was held";
   other.reset();
   compiling.join();
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(result.err, "scenarioc: waiting: another run holds the lock of '" + folder_ + "'\n");
   EXPECT_FALSE(exists(FileKind::kLineSource));
   testing_support::expect_given_cells(read(FileKind::kCells));
@@ -650,7 +650,7 @@ TEST_F(Scenarioc, OutNamingFolderInAnotherSpellingTakesItsLockOnce) {
   for (const std::string& out : spellings) {
     SCOPED_TRACE(out);
     Outcome result = compile({"--out", out, "--wait-lock", "1"});
-    EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+    EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
     EXPECT_EQ(result.err.find("waiting"), std::string::npos) << result.err;
   }
 #ifndef _WIN32
@@ -663,7 +663,7 @@ TEST_F(Scenarioc, AWaitLockFromNoneToADayIsAccepted) {
   write_given_sources();
   for (const char* seconds : {"0", "86400", "8.64e4", "0.25"}) {
     Outcome result = compile({"--wait-lock", seconds});
-    EXPECT_EQ(result.status, tools::kExitOk) << seconds << ": " << result.err;
+    EXPECT_EQ(result.status, tools::cli::kExitOk) << seconds << ": " << result.err;
   }
 }
 
@@ -706,10 +706,10 @@ TEST_F(Scenarioc, ARefusedLookOrDeletionOfASourceIsAFailureNamingIt) {
     const char* message;  // "" for none
     bool written;
   } cases[] = {
-      {FileKind::kLineSource, Refuses::kLook, tools::kExitPlatform, "cannot read", false},
-      {FileKind::kTrainSource, Refuses::kLook, tools::kExitPlatform, "cannot read", false},
-      {FileKind::kTrainSource, Refuses::kDelete, tools::kExitPlatform, "cannot delete", true},
-      {FileKind::kLineSource, Refuses::kGoneBeforeDelete, tools::kExitOk, "", true},
+      {FileKind::kLineSource, Refuses::kLook, tools::cli::kExitPlatform, "cannot read", false},
+      {FileKind::kTrainSource, Refuses::kLook, tools::cli::kExitPlatform, "cannot read", false},
+      {FileKind::kTrainSource, Refuses::kDelete, tools::cli::kExitPlatform, "cannot delete", true},
+      {FileKind::kLineSource, Refuses::kGoneBeforeDelete, tools::cli::kExitOk, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(path(c.source));
@@ -742,7 +742,7 @@ TEST_F(Scenarioc, TheCompileHoldsTheLocksOfFolderAndOutWhileItWorks) {
   fs::create_directory(test::fs_path(out));
   LockProbeEnv env({folder_, out});
   Outcome result = compile({"--out", out}, env);
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(env.found_locked, (std::vector<std::vector<bool>>{{true, true}, {true, true}}));
 }
 
@@ -761,7 +761,7 @@ TEST_F(Scenarioc, ALockHeldOnFolderOrOutIsGivenUpAfterWaitLockHavingWrittenNothi
     ASSERT_TRUE(other);
     platform::FaultEnv env(platform::default_env());
     Outcome result = compile({"--out", out, "--delete-sources", "--wait-lock", "0.2"}, env);
-    EXPECT_EQ(result.status, tools::kExitPlatform);
+    EXPECT_EQ(result.status, tools::cli::kExitPlatform);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "scenarioc: cannot lock '" + held +
                               "': another run in this folder has held it for 0 s; nothing was "
@@ -778,7 +778,7 @@ TEST_F(Scenarioc, AFolderThatCannotBeLockedIsSaidAndCompiledIn) {
   platform::FaultEnv env(platform::default_env());
   env.fail_locks(true);
   Outcome result = compile({}, env);
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(result.err, "scenarioc: warning: cannot lock '" + folder_ +
                             "': No locks available (injected); compiling without the lock: "
                             "another run in this folder at the same time could take the sources "

@@ -254,11 +254,11 @@ TEST(ServeState, AFaultyScenarioCarriesEachFaultAsCheckGivesItWithItsMetre) {
       testing_support::train_source_with({"segnale,    1500,   2, 4, 0,  0, 0,    2,  2,0,0, 0"});
   const compiler::CompileResult compiled = compile_train(train);
   ASSERT_EQ(compiled.status, 16);
-  const nlohmann::json state = tools::state_from_sources("T", compiled);
+  const nlohmann::json state = tools::cli::state_from_sources("T", compiled);
 
   EXPECT_EQ(state["from"], "sources");
   EXPECT_EQ(state["status"], 16);
-  EXPECT_EQ(state["summary"], tools::summary_text(compiled));
+  EXPECT_EQ(state["summary"], tools::cli::summary_text(compiled));
   EXPECT_TRUE(state["problem"].is_null());
   ASSERT_TRUE(state["svg"].is_string());
   EXPECT_NE(state["svg"].get<std::string>().find("id=\"status-banner\""), std::string::npos);
@@ -282,14 +282,14 @@ TEST(ServeState, AFaultyScenarioCarriesEachFaultAsCheckGivesItWithItsMetre) {
           ":1: note: cell 31 is taken by the signal at 1500 m\n" + source_line + "\n^\n");
   std::string all;
   for (const nlohmann::json& d : state["diagnostics"]) all += d["text"].get<std::string>();
-  EXPECT_EQ(all, tools::diagnostics_text(compiled));
+  EXPECT_EQ(all, tools::cli::diagnostics_text(compiled));
 }
 
 TEST(ServeState, AFaultInTheGeneralPartHasNoMetreAndASourceThatEndsEarlyNoPicture) {
   std::vector<std::string> line(builtin_texts::line_source_lines().begin(),
                                 builtin_texts::line_source_lines().end());
   const compiler::CompileResult clean = compile_train(testing_support::given_train_source());
-  const nlohmann::json fine = tools::state_from_sources("T", clean);
+  const nlohmann::json fine = tools::cli::state_from_sources("T", clean);
   EXPECT_EQ(fine["status"], 0);
   EXPECT_TRUE(fine["diagnostics"].empty());
   EXPECT_TRUE(fine["svg"].is_string());
@@ -305,7 +305,7 @@ TEST(ServeState, AFaultInTheGeneralPartHasNoMetreAndASourceThatEndsEarlyNoPictur
   const compiler::CompileResult early =
       compiler::compile_sources(std::move(sources), {.every_fault = true});
   ASSERT_TRUE(early.ended_early);
-  const nlohmann::json state = tools::state_from_sources("T", early);
+  const nlohmann::json state = tools::cli::state_from_sources("T", early);
   EXPECT_TRUE(state["svg"].is_null());
   EXPECT_NE(state["problem"].get<std::string>().find("status " + std::to_string(early.status)),
             std::string::npos);
@@ -317,10 +317,11 @@ class ServeBinary : public testing_support::ToolFolder {};
 
 TEST_F(ServeBinary, AScenarioReadFromTheBinaryFilesIsDrawnWithoutFaults) {
   compile_given_scenario();
-  tools::ScenarioArgs args{folder_, testing_support::kGivenScenario, testing_support::kGivenTrain};
+  tools::cli::ScenarioArgs args{folder_, testing_support::kGivenScenario,
+                                testing_support::kGivenTrain};
   model::Scenario m;
-  ASSERT_EQ(tools::load_binary_files(platform::default_env(), args, &m), "");
-  const nlohmann::json state = tools::state_from_binary_files("T", m);
+  ASSERT_EQ(tools::cli::load_binary_files(platform::default_env(), args, &m), "");
+  const nlohmann::json state = tools::cli::state_from_binary_files("T", m);
   EXPECT_EQ(state["from"], "binary files");
   EXPECT_TRUE(state["status"].is_null());
   EXPECT_TRUE(state["diagnostics"].empty());
@@ -336,12 +337,13 @@ TEST_F(ServeBinary, AScenarioReadFromTheBinaryFilesIsDrawnWithoutFaults) {
   // A cell file gone: the problem names it.
   std::filesystem::remove(path(FileKind::kCells));
   model::Scenario without;
-  const std::string problem = tools::load_binary_files(platform::default_env(), args, &without);
+  const std::string problem =
+      tools::cli::load_binary_files(platform::default_env(), args, &without);
   EXPECT_NE(problem.find(model::file_name(FileKind::kCells, testing_support::kGivenScenario,
                                           testing_support::kGivenTrain)),
             std::string::npos)
       << problem;
-  const nlohmann::json missing = tools::state_missing("T", {path(FileKind::kCells)});
+  const nlohmann::json missing = tools::cli::state_missing("T", {path(FileKind::kCells)});
   EXPECT_TRUE(missing["svg"].is_null());
   EXPECT_EQ(missing["problem"],
             "Missing: " + path(FileKind::kCells) + ". The page follows as soon as it is back.");

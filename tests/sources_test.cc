@@ -35,7 +35,7 @@ class Sources : public testing_support::ToolFolder {};
 
 TEST_F(Sources, WritesTheBuiltInSourcesByteForByte) {
   ToolOutcome result = scenarioc({"sources", folder_});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "wrote " + path(FileKind::kLineSource) + "\nwrote " +
                             path(FileKind::kTrainSource) + "\n");
@@ -53,7 +53,7 @@ TEST_F(Sources, NamesThemAfterScenarioAndTrain) {
   // "Città" becomes one Windows-1252 byte for "à" in the name and in no text.
   ToolOutcome result =
       scenarioc({"sources", folder_, "--scenario", "Linea Città", "--train", "42"});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   const auto files = snapshot();
   ASSERT_EQ(files.size(), 2u);
   const auto [line, train] = written_by_the_writers("Linea Città", "42");
@@ -73,14 +73,14 @@ TEST_F(Sources, KeepsSourcesThatAreAlreadyThereUnlessForced) {
       "my edited train source");
   const auto before = snapshot();
   ToolOutcome refused = scenarioc({"sources", folder_});
-  EXPECT_EQ(refused.status, tools::kExitPlatform);
+  EXPECT_EQ(refused.status, tools::cli::kExitPlatform);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "scenarioc: '" + path(FileKind::kTrainSource) +
                              "' already exists; nothing written (--force replaces it)\n");
   EXPECT_EQ(snapshot(), before);
 
   ToolOutcome forced = scenarioc({"sources", folder_, "--force"});
-  EXPECT_EQ(forced.status, tools::kExitOk) << forced.err;
+  EXPECT_EQ(forced.status, tools::cli::kExitOk) << forced.err;
   EXPECT_EQ(
       read(FileKind::kTrainSource),
       written_by_the_writers(testing_support::kGivenScenario, testing_support::kGivenTrain).second);
@@ -89,7 +89,7 @@ TEST_F(Sources, KeepsSourcesThatAreAlreadyThereUnlessForced) {
 TEST_F(Sources, AMissingFolderIsMade) {
   const std::string missing = folder_ + "/new scenario/sources";
   ToolOutcome result = scenarioc({"sources", missing});
-  EXPECT_EQ(result.status, tools::kExitOk) << result.err;
+  EXPECT_EQ(result.status, tools::cli::kExitOk) << result.err;
   EXPECT_TRUE(std::filesystem::exists(missing + "/Fiumicino Aeroporto_Roma_linea.txt"));
   EXPECT_TRUE(std::filesystem::exists(missing + "/Fiumicino Aeroporto_Roma_3291-.txt"));
 }
@@ -98,7 +98,7 @@ TEST_F(Sources, AFileInTheWayOfTheFolderIsAFileError) {
   const std::string blocked = folder_ + "/a file";
   put("a file", "not a folder");
   ToolOutcome result = scenarioc({"sources", blocked + "/inside"});
-  EXPECT_EQ(result.status, tools::kExitPlatform);
+  EXPECT_EQ(result.status, tools::cli::kExitPlatform);
   EXPECT_NE(result.err.find("cannot create folder '" + blocked + "/inside'"), std::string::npos)
       << result.err;
 }

@@ -18,7 +18,7 @@ TEST(TextMateGrammar, TheCommittedGrammarIsWhatTheTableWrites) {
   ASSERT_TRUE(in) << path;
   const std::string committed((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-  EXPECT_EQ(committed, tools::textmate_grammar())
+  EXPECT_EQ(committed, tools::cli::textmate_grammar())
       << "run 'scenarioc grammar --textmate > editors/vscode/syntaxes/scenario.tmLanguage.json'";
 }
 

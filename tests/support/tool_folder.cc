@@ -19,7 +19,8 @@ ToolOutcome run_scenarioc(std::vector<std::string> args, platform::Env& env) {
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  int status = tools::scenarioc_main(static_cast<int>(argv.size()), argv.data(), env, out, err);
+  int status =
+      tools::cli::scenarioc_main(static_cast<int>(argv.size()), argv.data(), env, out, err);
   return {status, out.str(), err.str()};
 }
 

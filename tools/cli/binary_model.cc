@@ -3,7 +3,7 @@
 #include "model/file_names.h"
 #include "tools/decode/binary_readers.h"
 
-namespace tools {
+namespace tools::cli {
 
 std::string load_binary_files(platform::Env& env, const ScenarioArgs& args, model::Scenario* m) {
   m->scenario_name = args.scenario;
@@ -35,4 +35,4 @@ std::string load_binary_files(platform::Env& env, const ScenarioArgs& args, mode
   return {};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

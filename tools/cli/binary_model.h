@@ -8,7 +8,7 @@
 #include "platform/env.h"
 #include "tools/cli/scenario_options.h"
 
-namespace tools {
+namespace tools::cli {
 
 // Reads NAME_linea.dat (when it is there), NAME_NUMBER.sim and
 // NAME_NUMBER.dat of `args.folder` into `m`; only regular files of a size
@@ -16,4 +16,4 @@ namespace tools {
 // file.
 std::string load_binary_files(platform::Env& env, const ScenarioArgs& args, model::Scenario* m);
 
-}  // namespace tools
+}  // namespace tools::cli

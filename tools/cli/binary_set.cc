@@ -6,7 +6,7 @@
 #include "platform/env.h"
 #include "platform/folders.h"
 
-namespace tools {
+namespace tools::cli {
 
 std::vector<std::string> interrupted_set_notes(const std::string& folder,
                                                const std::string& scenario_name,
@@ -43,4 +43,4 @@ std::vector<std::string> interrupted_set_notes(const std::string& folder,
   return notes;
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace tools::cli {
 
 // One line for each temporary file beside a binary file (an old version
 // moved aside, or a new one not yet in place), and one for a service or
@@ -15,4 +15,4 @@ std::vector<std::string> interrupted_set_notes(const std::string& folder,
                                                const std::string& scenario_name,
                                                const std::string& train_number);
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 #include "tools/cli/exit_status.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -303,4 +303,4 @@ int check_exit_status(const compiler::CompileResult& result, bool werror) {
   return job::exit_status(outcome, job::Program::kScenarioc);
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -12,7 +12,7 @@
 #include "job/sources.h"
 #include "platform/env.h"
 
-namespace tools {
+namespace tools::cli {
 
 // Compiles the scenario in `folder` as `compile` would, touching nothing,
 // with every fault. The track plan is built, and kept in the result only
@@ -71,4 +71,4 @@ std::string report_json_text(const compiler::CompileResult& result);
 // warning), else 0.
 int check_exit_status(const compiler::CompileResult& result, bool werror);
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -8,7 +8,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/scenario_options.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -88,4 +88,4 @@ Subcommand add_check_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_check(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

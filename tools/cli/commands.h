@@ -6,7 +6,7 @@
 
 #include "tools/cli/subcommand.h"
 
-namespace tools {
+namespace tools::cli {
 
 Subcommand add_check_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_decode_command(CLI::App& parent, const ToolContext& context);
@@ -22,4 +22,4 @@ Subcommand add_lsp_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_pack_command(CLI::App& parent, const ToolContext& context);
 Subcommand add_unpack_command(CLI::App& parent, const ToolContext& context);
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -13,7 +13,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/status_report.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kDescription[] = "Compiles a scenario's sources in FOLDER into its binary files";
@@ -170,4 +170,4 @@ Subcommand add_compile_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_compile(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -7,7 +7,7 @@
 #include "tools/cli/scenario_options.h"
 #include "tools/cli/subcommand.h"
 
-namespace tools {
+namespace tools::cli {
 
 struct CompileArgs {
   ScenarioArgs scenario;
@@ -27,4 +27,4 @@ int run_compile(CompileArgs args, const ToolContext& context);
 // Registers "compile" on `parent`.
 Subcommand add_compile_command(CLI::App& parent, const ToolContext& context);
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -9,7 +9,7 @@
 #include "tools/decode/decode.h"
 #include "tools/present/record.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -111,4 +111,4 @@ Subcommand add_decode_command(CLI::App& parent, const ToolContext& context) {
                     [args, &context] { return decode_file(args->file, args->json, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -12,7 +12,7 @@
 #include "tools/decode/binary_readers.h"
 #include "tools/decompile/decompile.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -184,4 +184,4 @@ Subcommand add_decompile_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_decompile(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -3,11 +3,11 @@
 
 #include "job/outcome.h"
 
-namespace tools {
+namespace tools::cli {
 
 using job::kExitErrore;
 using job::kExitOk;
 using job::kExitPlatform;
 using job::kExitStatus;
 
-}  // namespace tools
+}  // namespace tools::cli

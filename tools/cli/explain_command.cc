@@ -9,7 +9,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/field_reference_text.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 struct ExplainArgs {
@@ -77,4 +77,4 @@ Subcommand add_explain_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_explain(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

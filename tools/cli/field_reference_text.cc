@@ -4,7 +4,7 @@
 
 #include "tools/reference/builtin_usage.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 // Where the keyword is read: its source and, in the line source, its part.
@@ -79,4 +79,4 @@ std::string reference_markdown() {
   return out;
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -9,7 +9,7 @@
 
 #include "compiler/field_reference.h"
 
-namespace tools {
+namespace tools::cli {
 
 // The keyword, what it is, each field with unit, range and use, an example.
 std::string explain_text(const compiler::KeywordReference& reference);
@@ -17,4 +17,4 @@ std::string explain_text(const compiler::KeywordReference& reference);
 // Every keyword as Markdown, one table of fields each.
 std::string reference_markdown();
 
-}  // namespace tools
+}  // namespace tools::cli

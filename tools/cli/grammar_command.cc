@@ -7,7 +7,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/textmate_grammar.h"
 
-namespace tools {
+namespace tools::cli {
 
 Subcommand add_grammar_command(CLI::App& parent, const ToolContext& context) {
   auto textmate = std::make_shared<bool>(false);
@@ -27,4 +27,4 @@ Subcommand add_grammar_command(CLI::App& parent, const ToolContext& context) {
                     }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -4,7 +4,7 @@
 #include "platform/mem_env.h"
 #include "platform/program_path.h"
 
-namespace tools {
+namespace tools::cli {
 
 platform::Status read_installer(platform::Env& env, const std::string& path, std::string* bytes,
                                 payload::Reading* reading) {
@@ -58,4 +58,4 @@ std::string default_installer(platform::Env& env, std::string* looked_at) {
   return installer_beside(env, platform::folder_of(self), looked_at);
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -7,7 +7,7 @@
 #include "payload/payload.h"
 #include "platform/env.h"
 
-namespace tools {
+namespace tools::cli {
 
 // Reads the installer at `path` whole and finds its payload.
 platform::Status read_installer(platform::Env& env, const std::string& path, std::string* bytes,
@@ -28,4 +28,4 @@ std::string installer_beside(platform::Env& env, const std::string& folder, std:
 // installer_beside() for the folder of the running scenarioc.
 std::string default_installer(platform::Env& env, std::string* looked_at);
 
-}  // namespace tools
+}  // namespace tools::cli

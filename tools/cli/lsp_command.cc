@@ -6,7 +6,7 @@
 #include "tools/cli/commands.h"
 #include "tools/lsp/server.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -36,4 +36,4 @@ Subcommand add_lsp_command(CLI::App& parent, const ToolContext& context) {
                     }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

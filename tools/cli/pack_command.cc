@@ -13,7 +13,7 @@
 #include "tools/cli/installer_file.h"
 #include "tools/cli/scenario_options.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -176,4 +176,4 @@ Subcommand add_pack_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_pack(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -12,7 +12,7 @@
 #include "tools/cli/scenario_options.h"
 #include "tools/plot/plot.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -131,4 +131,4 @@ Subcommand add_plot_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_plot(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

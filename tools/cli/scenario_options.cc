@@ -9,7 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/folders.h"
 
-namespace tools {
+namespace tools::cli {
 
 namespace {
 
@@ -115,4 +115,4 @@ void add_scenario_options(CLI::App& command, ScenarioArgs& args, bool folder_may
       ->check(name_check);
 }
 
-}  // namespace tools
+}  // namespace tools::cli

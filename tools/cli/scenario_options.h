@@ -8,7 +8,7 @@ namespace CLI {
 class App;
 }
 
-namespace tools {
+namespace tools::cli {
 
 struct ScenarioArgs {
   std::string folder;
@@ -35,4 +35,4 @@ std::string check_folder(const std::string& folder);
 std::string check_folder_or_absent(const std::string& folder);
 std::string check_name_text(const std::string& text);
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -5,5 +5,5 @@
 #include "tools/cli/scenarioc_app.h"
 
 int main(int argc, char** argv) {
-  return tools::scenarioc_main(argc, argv, platform::default_env(), std::cout, std::cerr);
+  return tools::cli::scenarioc_main(argc, argv, platform::default_env(), std::cout, std::cerr);
 }

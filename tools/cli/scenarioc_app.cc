@@ -11,7 +11,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/subcommand.h"
 
-namespace tools {
+namespace tools::cli {
 
 int scenarioc_main(int argc, const char* const* argv, platform::Env& env, std::ostream& out,
                    std::ostream& err) {
@@ -57,4 +57,4 @@ int scenarioc_main(int argc, const char* const* argv, platform::Env& env, std::o
   return kExitPlatform;  // not reached: a subcommand is required
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -6,7 +6,7 @@
 
 #include "platform/env.h"
 
-namespace tools {
+namespace tools::cli {
 
 // Parses the command line (argv[0] is the program), runs the subcommand it
 // names on the files of `env`, and returns the process exit status: help goes
@@ -14,4 +14,4 @@ namespace tools {
 int scenarioc_main(int argc, const char* const* argv, platform::Env& env, std::ostream& out,
                    std::ostream& err);
 
-}  // namespace tools
+}  // namespace tools::cli

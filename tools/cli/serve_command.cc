@@ -13,7 +13,7 @@
 #include "tools/serve/page.h"
 #include "tools/serve/server.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -120,4 +120,4 @@ Subcommand add_serve_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_serve(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

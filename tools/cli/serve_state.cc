@@ -3,7 +3,7 @@
 #include "tools/cli/check.h"
 #include "tools/plot/plot.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 nlohmann::json empty_state(const std::string& title, const char* from) {
@@ -89,4 +89,4 @@ nlohmann::json state_unreadable(const std::string& title, const std::string& why
   return j;
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -20,7 +20,7 @@
 #include "compiler/compile.h"
 #include "model/scenario.h"
 
-namespace tools {
+namespace tools::cli {
 
 nlohmann::json state_from_sources(const std::string& title,
                                   const compiler::CompileResult& compiled);
@@ -35,4 +35,4 @@ nlohmann::json state_unreadable(const std::string& title, const std::string& why
 std::optional<int32_t> diagnostic_metre(const compiler::CompileResult& compiled,
                                         const compiler::Diagnostic& d);
 
-}  // namespace tools
+}  // namespace tools::cli

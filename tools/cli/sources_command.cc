@@ -9,7 +9,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/scenario_options.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 struct SourcesArgs {
@@ -75,4 +75,4 @@ Subcommand add_sources_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_sources(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli

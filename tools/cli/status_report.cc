@@ -5,7 +5,7 @@
 
 #include "model/status_codes.h"
 
-namespace tools {
+namespace tools::cli {
 
 std::string status_line(int32_t code, int32_t position) {
   const model::status::Info& info = model::status::info(code);
@@ -31,4 +31,4 @@ void print_status(std::ostream& out, bool json, int32_t code, int32_t position) 
   out << (json ? status_json(code, position) : status_line(code, position)) << '\n';
 }
 
-}  // namespace tools
+}  // namespace tools::cli

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace tools {
+namespace tools::cli {
 
 // "status 15 at metre 41901: <meaning>", or "status 3: <meaning>" for a code
 // without a position. `position` is ignored for such codes.
@@ -18,4 +18,4 @@ std::string status_json(int32_t code, int32_t position);
 // One of the two, followed by a line end.
 void print_status(std::ostream& out, bool json, int32_t code, int32_t position);
 
-}  // namespace tools
+}  // namespace tools::cli

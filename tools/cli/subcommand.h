@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-namespace tools {
+namespace tools::cli {
 
 // The tool's surroundings: the files it works on and its two output streams.
 struct ToolContext {
@@ -27,4 +27,4 @@ struct Subcommand {
   std::function<int()> run;
 };
 
-}  // namespace tools
+}  // namespace tools::cli

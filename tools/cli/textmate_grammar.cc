@@ -5,7 +5,7 @@
 
 #include "compiler/field_reference.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 using nlohmann::ordered_json;
@@ -105,4 +105,4 @@ std::string textmate_grammar() {
   return grammar.dump(2) + "\n";
 }
 
-}  // namespace tools
+}  // namespace tools::cli

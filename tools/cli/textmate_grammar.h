@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace tools {
+namespace tools::cli {
 
 // The grammar as TextMate JSON, ending in a line break.
 std::string textmate_grammar();
 
-}  // namespace tools
+}  // namespace tools::cli

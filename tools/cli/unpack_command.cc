@@ -11,7 +11,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/installer_file.h"
 
-namespace tools {
+namespace tools::cli {
 namespace {
 
 constexpr char kFooter[] =
@@ -127,4 +127,4 @@ Subcommand add_unpack_command(CLI::App& parent, const ToolContext& context) {
   return Subcommand{command, [args, &context] { return run_unpack(*args, context); }};
 }
 
-}  // namespace tools
+}  // namespace tools::cli
