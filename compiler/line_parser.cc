@@ -97,11 +97,13 @@ bool parse_line_source(model::Scenario& model, CompileState& state, std::string_
   try {
     const bool train_pass_follows = read_all(pass);
     if (!train_pass_follows) cursor.finish_entry();
+    cursor.report_layout();
     return train_pass_follows;
   } catch (ReadFailure& failure) {
     failure.locate(cursor.failure_location(failure.line(), failure.column()), state.record,
                    cursor.entry(), text);
     cursor.finish_entry(failure.tells_layout());
+    cursor.report_layout();
     throw;
   }
 }

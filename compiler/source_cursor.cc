@@ -1,6 +1,6 @@
 #include "compiler/source_cursor.h"
 
-#include "compiler/checks/layout.h"
+#include "compiler/checks/layout_pass.h"
 #include "compiler/entry_names.h"
 #include "compiler/field_text.h"
 #include "compiler/keyword.h"
@@ -31,99 +31,28 @@ Location SourceCursor::last_field() const {
   return at;
 }
 
-void SourceCursor::warn(Diagnostic d) {
-  // A source that is not one at all (a binary file, say) would bury the
-  // first warnings under thousands; the first ones are what helps.
-  if (++warnings_given_ == kMostWarnings + 1) warnings_.push_back(more_not_shown(d.at));
-  if (warnings_given_ <= kMostWarnings) warnings_.push_back(std::move(d));
-}
-
-const KeywordReference* SourceCursor::keyword_of_another_section() const {
-  for (const KeywordReference& r : keyword_references()) {
-    if (r.section == section_) continue;
-    const size_t variants = r.variants.empty() ? 1 : r.variants.size();
-    for (size_t v = 0; v < variants; ++v)
-      if (keyword_matches(r, keyword_, v)) return &r;
-  }
-  return nullptr;
-}
-
-bool SourceCursor::told_already(const KeywordReference& found) const {
-  // Every feature entry after the first would be told the same.
-  return section_ == Section::kGeneral && found.file == file_ && told_general_never_ended_;
-}
-
-Diagnostic SourceCursor::misplaced(const KeywordReference& other) {
-  if (section_ == Section::kGeneral && other.file == file_) told_general_never_ended_ = true;
-  return misplaced_keyword(other, keyword_, keyword_at_, file_, section_, section_header_at_.line);
-}
-
 void SourceCursor::finish_keyword(bool examined, bool cut_short) {
-  const std::vector<int> begun = std::move(begun_);
+  KeywordFieldRead read;
+  read.begun = std::move(begun_);
   begun_.clear();
-  const bool passed_over = entry_passed_over_;
+  read.passed_over = entry_passed_over_;
   entry_passed_over_ = false;
-  const bool follows_comment = follows_comment_on_its_line_;
+  read.follows_comment = follows_comment_on_its_line_;
   follows_comment_on_its_line_ = false;
-  if (!warning_ || keyword_at_.line == 0 || warnings_given_ > kMostWarnings) return;
-  if (passed_over && begun.empty()) {
-    line_passed_over_ = keyword_at_.line;
-    return;
-  }
-  // Whatever else stands on a line whose keyword matched nothing goes with it.
-  if (begun.empty() && line_passed_over_ == keyword_at_.line) return;
-  if (!begun.empty()) {
-    for (int e : begun)
-      for (Diagnostic& d : entry_layout(text_, record_.entry(e), cut_short)) warn(std::move(d));
-    last_entry_ = begun.back();
-    return;
-  }
-  const std::string_view field = keyword_;
-  const bool number = is_whole_number(field);
-  if (number) {
-    if (last_entry_ == SourceRecord::kNone || last_entry_ == extra_warned_) return;
-    const SourceEntry& entry = record_.entry(last_entry_);
-    if (entry.fields.empty() || entry.fields.back().line != keyword_at_.line ||
-        line_passed_over_ == keyword_at_.line)
-      return;
-    warn(extra_field(text_, entry, keyword_at_));
-    extra_warned_ = last_entry_;
-    return;
-  }
-  // A comment field, passed over on purpose.
-  if (contains(keyword_, "-")) return;
-  if (!examined) {
-    if (!field.empty() && field[0] != '[') warn(last_field_unread(keyword_at_));
-    return;
-  }
-  std::optional<Diagnostic> d;
-  if (const KeywordReference* other = keyword_of_another_section()) {
-    if (told_already(*other)) {
-      line_passed_over_ = keyword_at_.line;
-      return;
-    }
-    d = misplaced(*other);
-  } else {
-    d = unmatched_field(keyword_, keyword_at_);
-  }
-  if (d && follows_comment) {
-    d = continues_a_comment(keyword_, keyword_at_);
-    // Left out, the comma no longer ends the comment: this field joins it.
-    size_t before = keyword_at_.offset;
-    while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\t')) --before;
-    const size_t back = keyword_at_.offset - (before - 1);
-    if (before > 0 && text_[before - 1] == ',' && static_cast<size_t>(keyword_at_.column) > back) {
-      Location at = keyword_at_;
-      at.offset = before - 1;
-      at.column -= static_cast<int>(back);
-      at.length = 1;
-      d->fixes.push_back(Fix{"leave out the comma", at, " "});
-    }
-  }
-  if (d) {
-    warn(std::move(*d));
-    line_passed_over_ = keyword_at_.line;
-  }
+  if (!warning_ || keyword_at_.line == 0) return;
+  read.field = keyword_;
+  read.at = keyword_at_;
+  read.section = section_;
+  read.header_line = section_header_at_.line;
+  read.examined = examined;
+  read.cut_short = cut_short;
+  read.diagnostics_before = diagnostics_.size();
+  reads_.push_back(std::move(read));
+}
+
+void SourceCursor::report_layout() {
+  add_layout_warnings(text_, file_, record_, reads_, diagnostics_);
+  reads_.clear();
 }
 
 void SourceCursor::finish() {

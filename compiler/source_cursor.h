@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/checks/layout_pass.h"
 #include "compiler/diagnostic.h"
 #include "compiler/field_reader.h"
 #include "compiler/field_reference.h"
@@ -23,8 +24,8 @@ inline constexpr size_t kLongestRecordText = 65535;
 class SourceCursor {
  public:
   SourceCursor(std::string_view text, model::FileKind file, SourceRecord& record,
-               std::vector<Diagnostic>& warnings)
-      : text_(text), reader_(text), file_(file), record_(record), warnings_(warnings) {}
+               std::vector<Diagnostic>& diagnostics)
+      : text_(text), reader_(text), file_(file), record_(record), diagnostics_(diagnostics) {}
 
   // From here on, fields that read as no keyword and entries laid out other
   // than their keyword wants are warned about; the head before "[generale]"
@@ -40,6 +41,10 @@ class SourceCursor {
   // is a read of a field past the entry's line, whose message already tells
   // how the entry's fields were laid out.
   void finish_entry(bool cut_short = false);
+  // Turns what was seen of the layout so far into warnings, each among the
+  // pass's diagnostics where its field was read. Called once the pass is
+  // over, however it ended.
+  void report_layout();
   // After a read failure at `failed_at` the diagnostic pass goes on. When
   // the entry's line ran short and the read went on into a later line, that
   // line is read afresh from its start: it holds the next entry. Otherwise
@@ -89,37 +94,25 @@ class SourceCursor {
 
  private:
   void note_field(int64_t number);
-  // Records a warning of the layout or keyword kind, up to kMostWarnings.
-  void warn(Diagnostic d);
-  static constexpr int kMostWarnings = 50;
-  // Looks at the keyword field last read once the entries it began are read.
+  // Records how the keyword field last read was laid out, once the entries
+  // it began are read.
   void finish_keyword(bool examined, bool cut_short = false);
-  // The keyword of another section or source that a keyword field which
-  // matched nothing holds, or nullptr.
-  const KeywordReference* keyword_of_another_section() const;
-  // A general part that never ended is told once, at its first feature entry.
-  bool told_already(const KeywordReference& found) const;
-  Diagnostic misplaced(const KeywordReference& found);
 
   std::string_view text_;
   FieldReader reader_;
   model::FileKind file_;
   SourceRecord& record_;
-  std::vector<Diagnostic>& warnings_;
+  std::vector<Diagnostic>& diagnostics_;
   std::string keyword_;
   Location keyword_at_;
   int entry_ = SourceRecord::kNone;
 
   bool warning_ = false;
-  std::vector<int> begun_;                  // the entries the last keyword field began
-  int last_entry_ = SourceRecord::kNone;    // the entry read last
-  int line_passed_over_ = 0;                // a line whose keyword matched nothing
-  bool entry_passed_over_ = false;          // the last keyword is one passed over on purpose
-  int extra_warned_ = SourceRecord::kNone;  // one extra-field warning an entry
-  int warnings_given_ = 0;
+  std::vector<KeywordFieldRead> reads_;  // the keyword fields read since start_warning
+  std::vector<int> begun_;               // the entries the last keyword field began
+  bool entry_passed_over_ = false;       // the last keyword is one passed over on purpose
   Section section_ = Section::kGeneral;
-  Location section_header_at_;  // the header that ended the general part
-  bool told_general_never_ended_ = false;
+  Location section_header_at_;                // the header that ended the general part
   bool follows_comment_on_its_line_ = false;  // the field was read in place of a comment field
 };
 

@@ -102,14 +102,17 @@ void parse_train_source(model::Scenario& model, CompileState& state, std::string
     cursor.start_warning();
     if (read_section(pass, Section::kTrain) == PassOutcome::kAbort) {
       cursor.finish_entry();
+      cursor.report_layout();
       return;
     }
     cursor.finish();
     train::end_of_pass(pass);
+    cursor.report_layout();
   } catch (ReadFailure& failure) {
     failure.locate(cursor.failure_location(failure.line(), failure.column()), state.record,
                    cursor.entry(), text);
     cursor.finish_entry(failure.tells_layout());
+    cursor.report_layout();
     throw;
   }
 }

@@ -1,7 +1,7 @@
 // How a source is laid out around its entries: a field that matches no
 // keyword, a keyword of another section or source, fields read from the
 // next line, an extra field, a comment that goes on past its comma, a
-// curve's side. The cursor finds where these stand as it reads; the text
+// curve's side. The layout pass (layout_pass.h) finds where these stand; the text
 // of each warning is written here.
 #pragma once
 
