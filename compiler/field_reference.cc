@@ -295,6 +295,36 @@ constexpr KeywordReference kReferences[] = {
      .also_known_as = kStationNames},
 };
 
+constexpr KnownSectionHeader kSectionHeaders[] = {
+    {"[generale]", true, true, "the general part of the line source; the train's entries"},
+    {"[curve]", true, false, "curves (curva)"},
+    {"[pendenze]", true, false, "gradients (pendenza)"},
+    {"[montagne]", true, false, "tunnels (montagna)"},
+    {"[cartelli]", true, false, "maximum-speed boards (indicatori_vmax)"},
+    {"[indicazioni]", true, false, "name boards (cartello_indicatore)"},
+    {"[aderenze]", false, true, "adhesion (aderenza)"},
+    {"[vel_limite]", false, true, "speed limits (velocita)"},
+    {"[stazioni]", false, true, "stations (stazione)"},
+    {"[rallentamenti]", false, true, "slowdowns (rallentamento)"},
+    {"[segnali]", false, true, "signals (segnale)"},
+    {"[codici]", false, true, "nothing the compiler reads; kept empty"},
+    {"[fine]", true, true, "nothing: it ends the file, whose last field is never examined"},
+};
+
+// A known header is a header to the passes, and holds no keyword: it groups
+// entries and is never read as one.
+constexpr bool headers_hold_no_keyword() {
+  for (const KnownSectionHeader& h : kSectionHeaders) {
+    if (h.text.size() < 2 || h.text.front() != '[' || h.text.back() != ']') return false;
+    for (const KeywordReference& r : kReferences)
+      if (h.text.find(r.word) != std::string_view::npos &&
+          (r.also.empty() || h.text.find(r.also) != std::string_view::npos))
+        return false;
+  }
+  return true;
+}
+static_assert(headers_hold_no_keyword());
+
 // A row's section lies in its own file.
 constexpr bool sections_match_files() {
   for (const KeywordReference& r : kReferences)
@@ -376,6 +406,27 @@ const SectionRules& section_rules(Section section) {
 bool is_section_header(std::string_view field) {
   const size_t first = field.find_first_not_of(" \t");
   return contains(field, "[") && contains(field, "]") && field[first] != '-';
+}
+
+std::span<const KnownSectionHeader> known_section_headers() { return kSectionHeaders; }
+
+std::span<const PositionLimit> position_limits() { return kPositionLimits; }
+
+bool is_known_section_header(std::string_view field) {
+  const std::string t = lower_ascii(trimmed_field(field));
+  for (const KnownSectionHeader& h : kSectionHeaders)
+    if (h.text == t) return true;
+  return false;
+}
+
+std::string known_section_header_list(model::FileKind file) {
+  std::vector<std::string_view> headers;
+  for (const KnownSectionHeader& h : kSectionHeaders)
+    if (file == FileKind::kLineSource ? h.line_source : h.train_source) headers.push_back(h.text);
+  std::string list;
+  for (size_t i = 0; i < headers.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == headers.size() ? " and " : ", ") + std::string(headers[i]);
+  return list;
 }
 
 bool ends_head(std::string_view field) { return contains_ignoring_case(field, "[generale]"); }

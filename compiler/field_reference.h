@@ -104,6 +104,15 @@ std::string keyword_text(const KeywordReference& reference);
 // keyword's case rule.
 bool keyword_matches(const KeywordReference& reference, std::string_view field, size_t variant);
 
+// A limit on positions as the format reference lists it; the limits are
+// written in keyword_fields.h.
+struct PositionLimit {
+  std::string_view what;
+  int64_t metres;
+  std::string_view status;  // the status of an entry beyond it, "" for none
+};
+std::span<const PositionLimit> position_limits();
+
 // How a section reads its keyword fields.
 struct SectionRules {
   // Comment fields (holding "-") passed over in a row before a keyword
@@ -120,6 +129,25 @@ const SectionRules& section_rules(Section section);
 
 // A field holding "[" and "]" that does not begin with "-".
 bool is_section_header(std::string_view field);
+
+// A section header the formats know. Headers only group entries for a
+// reader: a pass reads any of them as a field that matches no keyword (the
+// general part ends at any field `is_section_header` takes, known or not).
+struct KnownSectionHeader {
+  std::string_view text;    // "[curve]", as the built-in sources write it
+  bool line_source;         // used in the line source
+  bool train_source;        // used in the train source
+  std::string_view groups;  // what stands under it
+};
+std::span<const KnownSectionHeader> known_section_headers();
+
+// Whether `field`, blanks around it and letter case aside, is one of the
+// known section headers of either source.
+bool is_known_section_header(std::string_view field);
+
+// The known headers of one source, in the order it writes them:
+// "[generale], [curve], ... and [fine]".
+std::string known_section_header_list(model::FileKind file);
 
 // Whether a field ends the head of either source: it holds "[generale]", in
 // any letter case.

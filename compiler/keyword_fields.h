@@ -5,12 +5,78 @@
 // pointing at another.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "compiler/constant_text.h"
 #include "compiler/field_reference.h"
 
 namespace compiler {
+
+// The limits on positions, each written once here: the field ranges below,
+// the refusals' notes, the warnings' hints and the format reference state
+// them from these numbers.
+
+// The range rule: an entry at metre p is accepted when (p + margin) / 50 is
+// at most the last cell.
+inline constexpr int kRangeMargin = 100;
+inline constexpr int kStationRangeMargin = 800;
+// The longest line length the compiler takes.
+inline constexpr int32_t kLongestLine = 1000000;
+// The plan and the cell track run on this far beyond the line's end.
+inline constexpr int32_t kSpanBeyondLine = 7000;
+// The plan cursor may not pass this metre while a curve is laid.
+inline constexpr int64_t kLastCurveMetre = 1000000;
+// A signal writes its repeat codes 2, 4, 6 and this many cells before its
+// own cell.
+inline constexpr int kSignalRepeatReach = 8;
+// The first metre whose point cell, round(p / 50 + 1), is `cell` or later: a
+// half goes to the even neighbour, so an odd cell starts one metre on.
+constexpr int64_t first_metre_of_point_cell(int64_t cell) {
+  return 50 * cell - 75 + (cell % 2 == 0 ? 0 : 1);
+}
+// The first position of a signal, whose furthest repeat code then lies in
+// cell 0.
+inline constexpr int64_t kSignalMinimum = first_metre_of_point_cell(kSignalRepeatReach);
+// A station must start at least this far after the end of the one before.
+inline constexpr int64_t kStationGap = 350;
+// A station that has a marker must end after this metre: its marker, in
+// cell round(end / 50 - 1), must lie above cell 1.
+inline constexpr int64_t kStationEndAfter = 100;
+
+inline constexpr PositionLimit kPositionLimits[] = {
+    {"the range rule's margin: an entry at metre p is accepted when (p + margin) / 50 is at "
+     "most the last cell",
+     kRangeMargin, "15"},
+    {"the range rule's margin for a station", kStationRangeMargin, "15"},
+    {"the longest line length", kLongestLine, "1"},
+    {"how far the plan and the cells run on beyond the line's end", kSpanBeyondLine, ""},
+    {"the last metre of the plan a curve may reach", kLastCurveMetre, "103"},
+    {"the first position of a signal: its repeat codes, up to 8 cells before it, stay in cell 0 "
+     "or after",
+     kSignalMinimum, "15"},
+    {"the least distance from the end of a station to the start of the next", kStationGap, "22"},
+    {"the metre a station with a marker must end after", kStationEndAfter, "24"},
+};
+
+namespace limit_text {
+using constant_text::Decimal;
+using constant_text::Joined;
+inline constexpr std::string_view kZeroTo = "0 to ";
+inline constexpr std::string_view kWithinRangeRule = "within the range rule, ";
+inline constexpr std::string_view kOrMore = " or more";
+inline constexpr std::string_view kLengthUse1 = "the line length: the plan covers L + ";
+inline constexpr std::string_view kLengthUse2 = " m and the cell track round((L + ";
+inline constexpr std::string_view kLengthUse3 =
+    ") / 50) + 1 cells; also stored in service record 84";
+inline constexpr std::string_view kCurveEnd = "s + n at most L + ";
+inline constexpr std::string_view kStationUse1 = "the station's position; its platform must start ";
+inline constexpr std::string_view kStationUse2 =
+    " m or more after the end of the station before (status 22) and, unless its kind is 25 or "
+    "above, end after metre ";
+inline constexpr std::string_view kStationUse3 = " (status 24)";
+}  // namespace limit_text
 
 // The number of field `name` (1 for the first field after the keyword); a
 // name the list lacks does not compile where a constant is asked for.
@@ -24,9 +90,11 @@ inline constexpr std::string_view kStoredForTheSimulator =
     "stored for the simulator, not used by the compiler";
 
 inline constexpr FieldReference kLineLengthFields[] = {
-    {"L", "m", "0 to 1000000",
-     "the line length: the plan covers L + 7000 m and the cell track round((L + 7000) / 50) + 1 "
-     "cells; also stored in service record 84"},
+    {"L", "m",
+     limit_text::Joined<limit_text::kZeroTo, limit_text::Decimal<kLongestLine>::text>::text,
+     limit_text::Joined<limit_text::kLengthUse1, limit_text::Decimal<kSpanBeyondLine>::text,
+                        limit_text::kLengthUse2, limit_text::Decimal<kSpanBeyondLine>::text,
+                        limit_text::kLengthUse3>::text},
 };
 inline constexpr FieldReference kProgressiveFields[] = {
     {"start", "m", "a multiple of 50 (status 2)",
@@ -55,7 +123,8 @@ inline constexpr FieldReference kCurveFields[] = {
     {"s", "m", "within the range rule",
      "the curve starts at metre s of the plan; give curves in "
      "increasing order of s"},
-    {"n", "m", "s + n at most L + 7000",
+    {"n", "m",
+     limit_text::Joined<limit_text::kCurveEnd, limit_text::Decimal<kSpanBeyondLine>::text>::text,
      "the curve's length; the plan turns by the class's "
      "curvature for n metres"},
 };
@@ -111,7 +180,9 @@ inline constexpr FieldReference kSandFields[] = {
      "the compiler"},
 };
 inline constexpr FieldReference kSignalFields[] = {
-    {"p", "m", "within the range rule, 325 or more",
+    {"p", "m",
+     limit_text::Joined<limit_text::kWithinRangeRule, limit_text::Decimal<kSignalMinimum>::text,
+                        limit_text::kOrMore>::text,
      "the signal stands in cell round(p / 50 + 1); its repeat codes go 2, 4, 6 and 8 cells "
      "before it"},
     {"sx", "", "",
@@ -149,7 +220,10 @@ inline constexpr FieldReference kAbbattimentoFields[] = {
      "value"},
 };
 inline constexpr FieldReference kStationFields[] = {
-    {"position", "m", "a multiple of 50 (status 8)", "the station's position"},
+    {"position", "m", "a multiple of 50 (status 8)",
+     limit_text::Joined<limit_text::kStationUse1, limit_text::Decimal<kStationGap>::text,
+                        limit_text::kStationUse2, limit_text::Decimal<kStationEndAfter>::text,
+                        limit_text::kStationUse3>::text},
     {"kind", "", "0 to 255",
      "5, 6: the platform ends 150 m after the position; 7, 8: it runs from position - length "
      "to position + length; 25 and above: no marker cell and no approach codes; others: "

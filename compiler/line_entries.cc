@@ -19,11 +19,6 @@ namespace {
 
 namespace status = model::status;
 
-constexpr int32_t kLongestLine = 1000000;
-constexpr int32_t kSpanBeyondLine = 7000;
-// The plan cursor may not pass this metre while a curve is laid.
-constexpr int64_t kLastCurveMetre = 1000000;
-
 // The gradient byte of a cell: the gradient + 100, which must fit.
 uint8_t gradient_byte(const Pass& pass) {
   return checked<uint8_t>(int64_t{pass.previous_gradient} + 100, "a cell's gradient");

@@ -1,16 +1,16 @@
 // The range rule: an entry at metre p is accepted when (p + margin) / 50,
-// unrounded, is at most the last cell index. The margin is 100, or 800 for a
-// station. Both passes use it.
+// unrounded, is at most the last cell index. Both passes use it.
 #pragma once
 
 #include <cstdint>
 
+#include "compiler/keyword_fields.h"
 #include "model/scenario.h"
 
 namespace compiler {
 
-inline constexpr int kRangeMargin = 100;
-inline constexpr int kStationRangeMargin = 800;
+// The margins, kRangeMargin and kStationRangeMargin, are written with the
+// other limits in the grammar table (keyword_fields.h).
 
 // (p + margin) / 50 <= cell_last, in whole numbers, which is exact.
 inline bool within_range(const model::Scenario& model, int64_t p, int margin = kRangeMargin) {

@@ -1,6 +1,7 @@
 // The station entry: sixteen numbers and a name into the next station record,
 // then the station's extent, its approach codes and its marker cell.
 #include <cstdint>
+#include <string>
 
 #include "compiler/fault_notes.h"
 #include "compiler/keyword_fields.h"
@@ -15,8 +16,6 @@ namespace {
 
 // Station kinds from this one on get neither approach codes nor a marker.
 constexpr int kFirstUnmarkedKind = 25;
-// A station must start at least this far after the end of the one before.
-constexpr int64_t kStationGap = 350;
 
 int32_t to_long(int64_t value, const char* what) { return checked<int32_t>(value, what); }
 
@@ -56,6 +55,20 @@ Note station_note(const Pass& pass, int n, const std::string& what) {
   const int owner = pass.state.record.record_owner(n);
   if (owner == SourceRecord::kNone) return {{}, what};
   return {pass.state.record.field(owner, kKeywordField), what};
+}
+
+// Where the station must stand to start at `start` or later: its start
+// keeps its distance from the position, which stays a multiple of 50.
+std::string moved_station(const model::Scenario& model, const model::ServiceRecord& r,
+                          int64_t start) {
+  const int64_t shift = start - r.start_m;
+  const int64_t at = r.position_m + (shift + 49) / 50 * 50;
+  if (!within_range(model, at, kStationRangeMargin))
+    return "(" + std::to_string(start) +
+           " m), and the range rule leaves it no such place on "
+           "this line";
+  return "(" + std::to_string(start) + " m): move its position to " + std::to_string(at) +
+         " m or later";
 }
 
 }  // namespace
@@ -131,7 +144,7 @@ PassOutcome station_entry(Pass& pass) {
     }
   }
   if (marked) {
-    if (marker_place(r) <= 1)
+    if (r.end_m <= kStationEndAfter)
       return abort_with(pass, model::status::kStationTooEarly, std::nullopt, kPosition);
     // The marker claims its cell without a free-cell test.
     const int32_t c = static_cast<int32_t>(model::round_half_even(marker_place(r)));
@@ -142,13 +155,16 @@ PassOutcome station_entry(Pass& pass) {
   }
 
   if (n > 1 &&
-      int64_t{r.start_m} - kStationGap < model.service_table[static_cast<size_t>(n) - 1].end_m)
+      int64_t{r.start_m} - kStationGap < model.service_table[static_cast<size_t>(n) - 1].end_m) {
+    const int64_t before_ends = model.service_table[static_cast<size_t>(n) - 1].end_m;
     return abort_with(
         pass, model::status::kStationsTooClose, position, kPosition,
         {station_note(pass, n - 1,
-                      "the station before it ends at " +
-                          std::to_string(model.service_table[static_cast<size_t>(n) - 1].end_m) +
-                          " m; this one starts at " + std::to_string(r.start_m) + " m")});
+                      "the station before it ends at " + std::to_string(before_ends) +
+                          " m; this one starts at " + std::to_string(r.start_m) + " m, " +
+                          std::to_string(kStationGap) + " m after it at the least " +
+                          moved_station(model, r, before_ends + kStationGap))});
+  }
 
   ++pass.station;
   if (pass.station >= pass.state.sign_text_cursor)

@@ -134,8 +134,10 @@ PassOutcome signal_entry(Pass& pass) {
   if (!signal_fits(model, p))
     return out_of_range(pass, p,
                         {{},
-                         "its repeat codes, 2 to 8 cells before it, would fall "
-                         "before cell 0: a signal needs at least 325 m"});
+                         "its repeat codes, 2 to " + std::to_string(kSignalRepeatReach) +
+                             " cells before it, would fall before cell 0: a signal needs at "
+                             "least " +
+                             std::to_string(kSignalMinimum) + " m"});
   const int32_t tempo = signal.tempo;
   if (const Fault f = place_signal(model, signal, pass.claim()))
     return abort_with(pass, f.code, p, kPosition, {cell_note(model, pass.state.record, f.cell)});

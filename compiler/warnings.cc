@@ -12,11 +12,6 @@
 namespace compiler {
 namespace {
 
-constexpr std::string_view kSectionHeaders[] = {
-    "[generale]",      "[curve]",   "[pendenze]", "[montagne]",   "[cartelli]",
-    "[indicazioni]",   "[fine]",    "[aderenze]", "[vel_limite]", "[stazioni]",
-    "[rallentamenti]", "[segnali]", "[codici]"};
-
 std::string field_name(const SourceEntry& entry, int n) {
   const KeywordReference& r = reference_for(entry.kind);
   if (n >= 1 && static_cast<size_t>(n) <= r.fields.size())
@@ -125,12 +120,6 @@ std::vector<std::string> similar_other_names(std::string_view word) {
       if (d <= limit && d < name.size()) scored.emplace_back(d, std::string(name));
     }
   return best_first(std::move(scored));
-}
-
-bool is_known_section_header(std::string_view field) {
-  const std::string t = lower_ascii(trimmed_field(field));
-  return std::find(std::begin(kSectionHeaders), std::end(kSectionHeaders), t) !=
-         std::end(kSectionHeaders);
 }
 
 Diagnostic stored_otherwise(const SourceEntry& entry, int n, const std::string& how) {

@@ -20,10 +20,6 @@ Diagnostic warning(const Location& at, std::string message);
 // The diagnostic with the fix its message names, when there is one.
 Diagnostic with_fix(Diagnostic d, std::optional<Fix> fix);
 
-// Whether `field` is one of the section headers the formats use
-// ("[curve]", "[segnali]", ...).
-bool is_known_section_header(std::string_view field);
-
 // "stored as X": a value the compiler keeps other than as written, at field
 // `n` of the entry.
 Diagnostic stored_otherwise(const SourceEntry& entry, int n, const std::string& how);

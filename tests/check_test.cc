@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "OSTIENSE\n"
                     "            ^\n"
                     "@T:24:1: note: the station before it ends at 26050 m; this one starts at "
-                    "26350 m\n"
+                    "26350 m, 350 m after it at the least (26400 m): move its position to "
+                    "26650 m or later\n"
                     "stazione,   25800,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, ROMA "
                     "TRASTEVERE\n"
                     "^\n"
@@ -437,7 +438,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"unknown_section_header", testing_support::line_source_with({"[gallerie]"}),
                     given_train(),
                     "@L:82:1: warning: '[gallerie]' is not a section header the formats know; "
-                    "headers only group entries, and one like '[stazione]' is read as a keyword\n"
+                    "headers only group entries, and one like '[stazione]' is read as a keyword; "
+                    "the line source knows [generale], [curve], [pendenze], [montagne], "
+                    "[cartelli], [indicazioni] and [fine]\n"
                     "[gallerie]\n"
                     "^\n"
                     "no fault (status 0)\n"
@@ -972,7 +975,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"segnale,   11150,   1, 4, 0,  0, 0,    0,  0,0,0, 0"}),
                     "@T:20:13: warning: the repeat code 81 of the station PONTE GALERIA at 11000 m "
                     "in cell 222 is replaced by the 31 of the signal at 11150 m: a cell keeps one "
-                    "repeat code, the one written last; move one of them\n"
+                    "repeat code, the one written last; move the signal at 11150 m to 10950 m or "
+                    "less, or to 11500 m or more\n"
                     "stazione,   11000, 12,  400,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, "
                     "PONTE GALERIA\n"
                     "            ^\n"
@@ -1188,7 +1192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "@T:20:13: warning: the marker of the station PONTE GALERIA at 11000 m takes "
                     "cell 223 from the name board at 11100 m, which is lost there: a station's "
                     "marker, in cell round(end / 50 - 1), replaces whatever the cell holds; move "
-                    "one of them\n"
+                    "the name board at 11100 m to 11050 m or less, or to 11150 m or more\n"
                     "stazione,   11000, 12,  400,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, "
                     "PONTE GALERIA\n"
                     "            ^\n"
@@ -1335,6 +1339,57 @@ TEST_F(Check, APreWarningIsDroppedUpToTheSlowdownStartOf1500MetresAndNoFurther) 
                                               ",   60,   500,   0,   1,   0"));
     const ToolOutcome result = check();
     EXPECT_EQ(result.out.find(dropped) != std::string::npos, said) << result.out;
+  }
+}
+
+// The positions a hint names clear what it is about under the compiler's
+// own rounding, and the next position of 50 m inside them does not: the
+// station PONTE GALERIA at 11000 m has its marker in cell 223 and its
+// approach codes in cells 219 to 222.
+TEST_F(Check, ThePositionsAHintNamesClearTheConflict) {
+  const std::string signal = "segnale,   %,   1, 4, 0,  0, 0,    0,  0,0,0, 0";
+  const std::string board = "cartello_indicatore,  %,   (X)(Y)";
+  const std::string slowdown = "rallentamento,   %,   60,   500,   0,   0,   0";
+  const auto at = [](std::string entry, const char* position) {
+    return entry.replace(entry.find('%'), 1, position);
+  };
+  struct Case {
+    std::vector<std::string> line;
+    std::vector<std::string> train;
+    bool clear;
+  };
+  const Case cases[] = {
+      // "move the signal at 11150 m to 10950 m or less, or to 11500 m or more"
+      {given_line(), testing_support::train_source_with({at(signal, "10950")}), true},
+      {given_line(), testing_support::train_source_with({at(signal, "11500")}), true},
+      {given_line(), testing_support::train_source_with({at(signal, "11000")}), false},
+      {given_line(), testing_support::train_source_with({at(signal, "11450")}), false},
+      // "move the name board at 11100 m to 11050 m or less, or to 11150 m or more"
+      {testing_support::line_source_with({at(board, "11050")}), given_train(), true},
+      {testing_support::line_source_with({at(board, "11150")}), given_train(), true},
+      {testing_support::line_source_with({at(board, "11100")}), given_train(), false},
+      // "move the slowdown at 17250 m to start at 17150 m or at 17300 m", in
+      // place of the header before the stations: the marker of MURATELLA
+      // is in cell 346, and at 17200 m the slowdown's warning
+      // board would take the signal's cell 321
+      {given_line(), replacing(given_train(), "[stazioni]", at(slowdown, "17150")), true},
+      {given_line(), replacing(given_train(), "[stazioni]", at(slowdown, "17300")), true},
+      {given_line(), replacing(given_train(), "[stazioni]", at(slowdown, "17250")), false},
+      // "move its position to 26650 m or later"
+      {given_line(),
+       replacing(given_train(), "stazione,   26650",
+                 "stazione,   26650,  2,  500,  0, 0, 0,  1,1,0,  4,1,1,    0,   0, 0, 0, X"),
+       true},
+  };
+  for (const Case& c : cases) {
+    write_sources(c.line, c.train);
+    const ToolOutcome result = check();
+    const bool conflict = result.out.find("is replaced by") != std::string::npos ||
+                          result.out.find("which is lost there") != std::string::npos;
+    EXPECT_EQ(!conflict, c.clear) << result.out;
+    if (c.clear) {
+      EXPECT_NE(result.out.find("no fault (status 0)\n"), std::string::npos) << result.out;
+    }
   }
 }
 

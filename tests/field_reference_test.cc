@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "compiler/keyword_fields.h"
 #include "compiler/warnings.h"
 #include "job/sources.h"
+#include "model/status_codes.h"
 #include "tests/support/tool_folder.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/field_reference_text.h"
@@ -98,6 +100,115 @@ TEST(FieldReference, TheFormatDocumentPrintsTheTableAsItIs) {
   EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()),
             tools::cli::reference_markdown())
       << "run 'scenarioc explain --markdown' and put its output between the markers";
+}
+
+std::string document(const char* name) {
+  std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/docs/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The documents' own prose states each limit as the table writes it.
+TEST(FieldReference, TheDocumentsStateEachLimitAsTheTableHasIt) {
+  using std::to_string;
+  struct Case {
+    const char* document;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"format.md", "(p + " + to_string(compiler::kRangeMargin) + ") / 50 ≤ `cell_last`"},
+      {"format.md", "(p + " + to_string(compiler::kStationRangeMargin) + ") / 50 ≤ `cell_last`"},
+      {"format.md", "line length in metres, 0 to " + to_string(compiler::kLongestLine) + "."},
+      {"format.md", "line length above " + to_string(compiler::kLongestLine) + " m"},
+      {"format.md", "a curve beyond metre " + to_string(compiler::kLastCurveMetre)},
+      {"format.md", "a signal at p (at least " + to_string(compiler::kSignalMinimum) + " m)"},
+      {"format.md", "a signal before " + to_string(compiler::kSignalMinimum) + " m"},
+      {"format.md",
+       "each must start at least " + to_string(compiler::kStationGap) + " m after the end"},
+      {"format.md", "less than " + to_string(compiler::kStationGap) + " m after the previous one"},
+      {"format.md", "end after metre " + to_string(compiler::kStationEndAfter) + " (status 24)"},
+      {"format.md", "ending at or before metre " + to_string(compiler::kStationEndAfter)},
+      {"promises.md", "signal before " + to_string(compiler::kSignalMinimum) + " m"},
+  };
+  namespace status = model::status;
+  EXPECT_NE(status::info(status::kStationsTooClose).text.find(to_string(compiler::kStationGap)),
+            std::string::npos);
+  EXPECT_NE(status::info(status::kLineTooLong).text.find(to_string(compiler::kLongestLine)),
+            std::string::npos);
+  EXPECT_NE(status::info(status::kBadCurve).text.find(to_string(compiler::kLastCurveMetre)),
+            std::string::npos);
+  EXPECT_NE(status::info(status::kStationTooEarly)
+                .text.find("metre " + to_string(compiler::kStationEndAfter)),
+            std::string::npos);
+  for (const Case& c : cases) {
+    const std::string text = document(c.document);
+    // Prose may break a line anywhere a blank stands.
+    std::string flat = text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    EXPECT_NE(flat.find(c.says), std::string::npos) << c.document << ": " << c.says;
+  }
+}
+
+// The headers the formats know are those of the table: the built-in
+// sources' own, in any letter case, and no other.
+TEST(FieldReference, KnownSectionHeadersAreTheTables) {
+  struct Case {
+    const char* field;
+    bool known;
+  };
+  for (const Case& c : {Case{"[codici]", true}, Case{" [Segnali] ", true}, Case{"[fine]", true},
+                        Case{"[marcatori]", false}, Case{"[segnale]", false}, Case{"[curve", false},
+                        Case{"curve", false}})
+    EXPECT_EQ(compiler::is_known_section_header(c.field), c.known) << c.field;
+  EXPECT_EQ(compiler::known_section_header_list(FileKind::kLineSource),
+            "[generale], [curve], [pendenze], [montagne], [cartelli], [indicazioni] and [fine]");
+  EXPECT_EQ(compiler::known_section_header_list(FileKind::kTrainSource),
+            "[generale], [aderenze], [vel_limite], [stazioni], [rallentamenti], [segnali], "
+            "[codici] and [fine]");
+}
+
+TEST(Explain, ListsTheSectionHeadersAndTheLimits) {
+  for (const char* word : {"headers", "sections", "[codici]", " [SEGNALI] "}) {
+    const testing_support::ToolOutcome r = testing_support::run_scenarioc({"explain", word});
+    EXPECT_EQ(r.status, tools::cli::kExitOk) << word;
+    EXPECT_EQ(r.out, tools::cli::section_headers_text()) << word;
+  }
+  const std::string headers = tools::cli::section_headers_text();
+  EXPECT_NE(headers.find("  [codici] (train source): "), std::string::npos) << headers;
+  EXPECT_NE(headers.find("  train source: [generale], [aderenze], [vel_limite], [stazioni], "
+                         "[rallentamenti], [segnali], [codici] and [fine]\n"),
+            std::string::npos)
+      << headers;
+
+  const testing_support::ToolOutcome limits = testing_support::run_scenarioc({"explain", "limits"});
+  EXPECT_EQ(limits.status, tools::cli::kExitOk);
+  EXPECT_NE(limits.out.find("  325: the first position of a signal"), std::string::npos)
+      << limits.out;
+  EXPECT_NE(limits.out.find("  350: the least distance from the end of a station to the start "
+                            "of the next (status 22)\n"),
+            std::string::npos)
+      << limits.out;
+
+  const testing_support::ToolOutcome unknown =
+      testing_support::run_scenarioc({"explain", "[marcatori]"});
+  EXPECT_EQ(unknown.status, tools::cli::kExitPlatform);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "scenarioc: '[marcatori]' is not a section header the formats know\n"
+            "Run 'scenarioc explain headers' for the list.\n");
+}
+
+// Field ranges that state a limit are built from it.
+TEST(FieldReference, RangesStateTheLimitsTheyAreBuiltFrom) {
+  const auto range_of = [](const char* keyword, size_t field) {
+    return std::string(compiler::reference_named(keyword)->fields[field].range);
+  };
+  EXPECT_EQ(range_of("segnale", 0), "within the range rule, 325 or more");
+  EXPECT_EQ(range_of("lunghezza percorso", 0), "0 to 1000000");
+  EXPECT_EQ(range_of("curva", 1), "s + n at most L + 7000");
+  EXPECT_EQ(std::string(compiler::reference_named("stazione")->fields[0].use),
+            "the station's position; its platform must start 350 m or more after the end of the "
+            "station before (status 22) and, unless its kind is 25 or above, end after metre 100 "
+            "(status 24)");
 }
 
 TEST(FieldReference, NamesAreFoundAsAuthorsWriteThem) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "compiler/keyword_fields.h"
+#include "model/rounding.h"
 #include "model/scenario.h"
 #include "support/train_model.h"
 
@@ -215,6 +217,16 @@ TEST(SignalBuilder, RepeatCodesOverwriteOnlyTheCode) {
   EXPECT_EQ(m.cell(29).repeat_code, 31);
 }
 
+// The first metre of a point cell, under the halves going to the even
+// neighbour: 325 is cell 8, but 375 is cell 8 too and 376 cell 9.
+TEST(SignalBuilder, FirstMetreOfAPointCellIsTheRoundingsOwn) {
+  for (int64_t cell = 1; cell <= 60; ++cell) {
+    const int64_t first = compiler::first_metre_of_point_cell(cell);
+    EXPECT_EQ(model::point_cell(first), cell) << cell;
+    EXPECT_EQ(model::point_cell(first - 1), cell - 1) << cell;
+  }
+}
+
 TEST(SignalBuilder, FitsOnlyWhenEveryCellIsInTheTable) {
   model::Scenario m = empty_line();
   int32_t m_status = 0;
@@ -223,6 +235,9 @@ TEST(SignalBuilder, FitsOnlyWhenEveryCellIsInTheTable) {
   EXPECT_TRUE(compiler::signal_fits(m, 41950));   // cell 840
   EXPECT_FALSE(compiler::signal_fits(m, 42000));  // cell 841
   EXPECT_FALSE(compiler::signal_fits(m, -2000000000));
+  // The limit the messages and the reference state is the builder's own.
+  EXPECT_TRUE(compiler::signal_fits(m, static_cast<int32_t>(compiler::kSignalMinimum)));
+  EXPECT_FALSE(compiler::signal_fits(m, static_cast<int32_t>(compiler::kSignalMinimum) - 1));
 
   // A call beyond the table is refused and writes nothing.
   const std::vector<model::Cell> before = m.cell_track;

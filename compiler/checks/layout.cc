@@ -37,9 +37,12 @@ std::optional<Diagnostic> unmatched_field(std::string_view field, const Location
                     hash_made_dash(field, at));
   if (t.front() == '[' && t.back() == ']') {
     if (is_known_section_header(t)) return std::nullopt;
+    const std::string source =
+        at.file == model::FileKind::kLineSource ? "the line source" : "the train source";
     return warning(at, "'" + t +
                            "' is not a section header the formats know; headers only "
-                           "group entries, and one like '[stazione]' is read as a keyword");
+                           "group entries, and one like '[stazione]' is read as a keyword; " +
+                           source + " knows " + known_section_header_list(at.file));
   }
   const size_t tab = t.find('\t');
   if (tab != std::string::npos && tab + 1 < t.size() &&

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "compiler/checks/clear_positions.h"
 #include "compiler/checks/entry_view.h"
 #include "compiler/entry_names.h"
 #include "compiler/keyword_fields.h"
@@ -22,6 +23,30 @@ class LostCells : Family {
   }
 
  private:
+  // The cells station entry `station` wrote: its marker, which it still
+  // owns, and its approach codes.
+  StationCells station_cells(int station) const {
+    StationCells cells;
+    for (int64_t c = 0; c <= model_.cell_last; ++c)
+      if (record_.cell_owner(c) == station &&
+          model_.cell(static_cast<int32_t>(c)).kind == model::kind::kStationMarker)
+        cells.marker = c;
+    for (const SourceRecord::RepeatCodeWrite& w : record_.repeat_code_writes())
+      if (w.entry == station) cells.approach.push_back(w.cell);
+    return cells;
+  }
+
+  // The hint for a signal and a station whose codes meet: where the signal
+  // could stand instead.
+  std::string move_apart(int a, int b) const {
+    const bool a_is_station = entry(a).kind == EntryKind::kStation;
+    const int station = a_is_station ? a : b;
+    const int other = a_is_station ? b : a;
+    if (entry(station).kind != EntryKind::kStation || entry(other).kind == EntryKind::kStation)
+      return "move one of them";
+    return move_clear_of(model_, record_, other, station_cells(station));
+  }
+
   // A station's marker takes its cell whatever it holds: a board, signal,
   // slowdown or abbattimento placed there before is lost.
   void replaced_by_station_markers() {
@@ -44,8 +69,8 @@ class LostCells : Family {
                              "the marker of " + describe(station) + " takes cell " +
                                  std::to_string(r.cell) + " from " + describe(e) +
                                  ", which is lost there: a station's marker, in cell "
-                                 "round(end / 50 - 1), replaces whatever the cell holds; "
-                                 "move one of them");
+                                 "round(end / 50 - 1), replaces whatever the cell holds; " +
+                                 move_clear_of(model_, record_, r.lost, station_cells(r.by)));
       d.notes.push_back({e.keyword_at, describe(e) + " stood in cell " + std::to_string(r.cell)});
       add(std::move(d));
     }
@@ -86,7 +111,8 @@ class LostCells : Family {
                                               std::to_string(lost.cell) + " is replaced by the " +
                                               std::to_string(last.code) + " of " + describe(other) +
                                               ": a cell keeps one repeat code, the one written "
-                                              "last; move one of them");
+                                              "last; " +
+                                              move_apart(lost.entry, last.entry));
       d.notes.push_back({other.keyword_at, describe(other) + " writes " +
                                                std::to_string(last.code) + " into cell " +
                                                std::to_string(lost.cell)});

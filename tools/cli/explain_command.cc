@@ -12,6 +12,12 @@
 namespace tools::cli {
 namespace {
 
+std::string trimmed(std::string_view text) {
+  const size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return "";
+  return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
+}
+
 struct ExplainArgs {
   std::string keyword;
   bool markdown = false;
@@ -25,7 +31,23 @@ int run_explain(const ExplainArgs& args, const ToolContext& context) {
   if (args.keyword.empty()) {
     for (const compiler::KeywordReference& r : compiler::keyword_references())
       context.out << compiler::keyword_text(r) << ": " << r.summary << '\n';
+    context.out << "\nSection headers: 'scenarioc explain headers'; limits on positions: "
+                   "'scenarioc explain limits'.\n";
     return kExitOk;
+  }
+  const std::string word = trimmed(args.keyword);
+  if (word == "headers" || word == "sections" || compiler::is_known_section_header(word)) {
+    context.out << section_headers_text();
+    return kExitOk;
+  }
+  if (word == "limits") {
+    context.out << limits_text();
+    return kExitOk;
+  }
+  if (compiler::is_section_header(word)) {
+    context.err << "scenarioc: '" << word << "' is not a section header the formats know\n"
+                << "Run 'scenarioc explain headers' for the list." << std::endl;
+    return kExitPlatform;
   }
   const std::vector<const compiler::KeywordReference*> found =
       compiler::references_known_as(args.keyword);
@@ -63,7 +85,9 @@ Subcommand add_explain_command(CLI::App& parent, const ToolContext& context) {
   command->add_option("KEYWORD", args->keyword,
                       "A keyword of either source, as written in an entry (segnale, stazione, "
                       "cartello_indicatore, \"lunghezza percorso\", ...), or a word for what "
-                      "it stands for, in Italian or English (galleria, tunnel, curve, board, ...)");
+                      "it stands for, in Italian or English (galleria, tunnel, curve, board, ...); "
+                      "'headers' (or a header, such as [segnali]) for the section headers the "
+                      "formats know, 'limits' for the limits on positions");
   command->add_flag("--markdown", args->markdown,
                     "Print the whole reference as Markdown (the section of docs/format.md)");
   command->footer(

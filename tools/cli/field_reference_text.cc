@@ -42,7 +42,38 @@ std::string other_names(const compiler::KeywordReference& r) {
   return text;
 }
 
+std::string sources_of(const compiler::KnownSectionHeader& h) {
+  if (h.line_source && h.train_source) return "both sources";
+  return h.line_source ? "line source" : "train source";
+}
+
+constexpr std::string_view kHeadersOnlyGroup =
+    "Section headers only group entries for a reader: entries may stand in any order after "
+    "[generale], any field holding \"[\" and \"]\" ends the general part of the line source, "
+    "and a header that holds a keyword (such as [stazione]) is read as that entry.";
+
 }  // namespace
+
+std::string section_headers_text() {
+  std::string out = std::string(kHeadersOnlyGroup) + "\n\n";
+  out +=
+      "  line source: " + compiler::known_section_header_list(model::FileKind::kLineSource) + "\n";
+  out += "  train source: " + compiler::known_section_header_list(model::FileKind::kTrainSource) +
+         "\n\n";
+  for (const compiler::KnownSectionHeader& h : compiler::known_section_headers())
+    out += "  " + std::string(h.text) + " (" + sources_of(h) + "): " + std::string(h.groups) + "\n";
+  return out;
+}
+
+std::string limits_text() {
+  std::string out = "Limits on positions, in metres:\n";
+  for (const compiler::PositionLimit& l : compiler::position_limits()) {
+    out += "  " + std::to_string(l.metres) + ": " + std::string(l.what);
+    if (!l.status.empty()) out += " (status " + std::string(l.status) + ")";
+    out += "\n";
+  }
+  return out;
+}
 
 std::string explain_text(const compiler::KeywordReference& r) {
   std::string out =
@@ -76,6 +107,21 @@ std::string reference_markdown() {
              std::string(f.range) + " | " + std::string(f.use) + " |\n";
     out += "\nExample: `" + std::string(r.example) + "`\n\n";
   }
+  out += "### Section headers\n\n" + std::string(kHeadersOnlyGroup) +
+         " `scenarioc explain headers` lists them.\n\n";
+  out += "| header | source | what stands under it |\n|---|---|---|\n";
+  for (const compiler::KnownSectionHeader& h : compiler::known_section_headers())
+    out += "| `" + std::string(h.text) + "` | " + sources_of(h) + " | " + std::string(h.groups) +
+           " |\n";
+  out += "\n### Limits on positions\n\n";
+  out +=
+      "Every limit the compiler sets on a position, as the field ranges above, its refusals "
+      "and its warnings state it; `scenarioc explain limits` lists them.\n\n";
+  out += "| limit | metres | status beyond it |\n|---|---|---|\n";
+  for (const compiler::PositionLimit& l : compiler::position_limits())
+    out += "| " + std::string(l.what) + " | " + std::to_string(l.metres) + " | " +
+           std::string(l.status) + " |\n";
+  out += "\n";
   return out;
 }
 

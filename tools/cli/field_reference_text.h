@@ -14,7 +14,16 @@ namespace tools::cli {
 // The keyword, what it is, each field with unit, range and use, an example.
 std::string explain_text(const compiler::KeywordReference& reference);
 
-// Every keyword as Markdown, one table of fields each.
+// The section headers the formats know, each with its source and what it
+// groups (`scenarioc explain headers`).
+std::string section_headers_text();
+
+// The limits on positions, each with its metres and the status of an entry
+// beyond it (`scenarioc explain limits`).
+std::string limits_text();
+
+// Every keyword as Markdown, one table of fields each, then the section
+// headers and the limits on positions.
 std::string reference_markdown();
 
 }  // namespace tools::cli
