@@ -26,11 +26,11 @@ TEST(LabelWidth, CountsCharactersNotBytesAndTheWideOnesTwice) {
     double characters;
   };
   for (const Case& c : {
-           Case{"", 0},
-           Case{"ROMA TERMINI", 12},
-           Case{"CITT\xC3\x80", 5},          // a two-byte character
-           Case{"\xE6\x9D\xB1\xE4\xBA\xAC", 4},  // two wide characters
-           Case{"A\xFF" "B", 4},  // a byte that is not UTF-8, drawn as U+FFFD: counted wide
+           Case{"", 0}, Case{"ROMA TERMINI", 12}, Case{"CITT\xC3\x80", 5},  // a two-byte character
+           Case{"\xE6\x9D\xB1\xE4\xBA\xAC", 4},                             // two wide characters
+           Case{"A\xFF"
+                "B",
+                4},  // a byte that is not UTF-8, drawn as U+FFFD: counted wide
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(text_width(c.text, 10), c.characters * 6.2 + 4);

@@ -56,11 +56,11 @@ inline constexpr double kOffset = 5;
 inline constexpr double kLeaderHalfWidth = 1;
 
 struct Placed {
-  int row;         // 0: right under the object; further rows have a leader line
-  bool before;     // the text ends left of the anchor rather than starting right of it
-  double text_x;   // where the text starts (or, `before`, ends)
-  double x0, x1;   // its box, margins included
-  bool clear;      // false only when no row had room: a label wider than the room beside the marks
+  int row;        // 0: right under the object; further rows have a leader line
+  bool before;    // the text ends left of the anchor rather than starting right of it
+  double text_x;  // where the text starts (or, `before`, ends)
+  double x0, x1;  // its box, margins included
+  bool clear;     // false only when no row had room: a label wider than the room beside the marks
 };
 
 // Places each label in the first of these spots that is free: right of its
