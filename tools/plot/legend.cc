@@ -25,6 +25,7 @@ struct Item {
 constexpr Item kItems[] = {
     {Shape::kLine, style::kLine, "line"},
     {Shape::kDashed, style::kRunOn, "run-on past the end"},
+    {Shape::kBar, style::kLineStart, "line start"},
     {Shape::kBar, style::kLineEnd, "line end"},
     {Shape::kBlock, style::kTunnel, "tunnel"},
     {Shape::kDiamond, style::kNameBoard, "name board"},

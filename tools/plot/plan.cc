@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/kind_names.h"
 #include "tools/plot/curves.h"
+#include "tools/plot/labels.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/style.h"
 #include "tools/present/record.h"
@@ -25,6 +27,10 @@ using draw::title;
 constexpr double kMaxPlanHeight = 420;
 constexpr double kMinPlanHeight = 150;
 constexpr double kLabelRoom = 34;  // above and below the line, for the labels
+// Station names, the line end's label and board texts.
+constexpr double kStationFontSize = 11;
+constexpr double kEndFontSize = 10;
+constexpr double kBoardFontSize = 9;
 
 struct Point {
   double x, y;
@@ -40,47 +46,78 @@ bool plan_point(const model::LineTable& t, long m, Point* p) {
   return true;
 }
 
-// A label's extent on the page.
-struct Box {
-  double x0, y0, x1, y1;
-  bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool holds(const Point& p, double margin) const {
-    return p.x > x0 - margin && p.x < x1 + margin && p.y > y0 - margin && p.y < y1 + margin;
-  }
-};
+using labels::Box;
+
+bool holds(const Box& b, const Point& p, double margin) {
+  return p.x > b.x0 - margin && p.x < b.x1 + margin && p.y > b.y0 - margin && p.y < b.y1 + margin;
+}
 
 struct Label {
   double x, baseline;
   bool end;  // anchored at its end
   Box box;
+  bool leader;     // drawn away from its object, with a line back to it
+  Point from, to;  // the leader, when there is one
 };
 
-// Places a name beside its object where it covers the least: no other label,
-// as little of the line and its objects as can be, inside the plan's band.
-Label place_label(const Point& at, const std::string& name, double char_width,
-                  const std::vector<Point>& obstacles, const std::vector<Box>& placed, double top,
-                  double bottom) {
-  const double width = char_width * static_cast<double>(name.size());
-  struct Offset {
-    double dx, dy;
-    bool end;
-  };
-  static constexpr Offset kOffsets[] = {
+// Where a name may go around its object: beside it first, then further out
+// with a leader line, in rings of growing distance above and below.
+struct Offset {
+  double dx, dy;
+  bool end;
+};
+std::vector<Offset> offsets() {
+  std::vector<Offset> out = {
       {8, -8, false}, {8, 17, false},  {-8, -8, true}, {-8, 17, true},  {10, 4, false},
       {-10, 4, true}, {0, -14, false}, {0, 26, false}, {4, -24, false}, {4, 36, false},
   };
-  Label best{};
+  for (double d = 40; d <= 160; d += 15)
+    for (const Offset& o : {Offset{6, -d, false}, Offset{6, d + 10, false}, Offset{-6, -d, true},
+                            Offset{-6, d + 10, true}})
+      out.push_back(o);
+  return out;
+}
+
+// Places a name beside its object, or further out with a leader: it never
+// overlaps another label or a mark of the line's start or end, and stays in
+// the plan's band; among those spots, the one that covers the fewest of the
+// line's points and objects, a spot with a leader only where none without
+// one is as clear. No such spot: no label (the object's hover names it).
+std::optional<Label> place_label(const Point& at, const std::string& name, double font_size,
+                                 const std::vector<Point>& obstacles,
+                                 const std::vector<Box>& placed, const std::vector<Box>& marks,
+                                 double top, double bottom) {
+  static const std::vector<Offset> kOffsets = offsets();
+  const double width = labels::text_width(name, font_size);
+  std::optional<Label> best;
   double best_cost = std::numeric_limits<double>::max();
-  for (const Offset& o : kOffsets) {
-    Label l{at.x + o.dx, at.y + o.dy, o.end, {}};
-    const double x0 = o.end ? l.x - width : l.x;
-    l.box = {x0, l.baseline - 10, x0 + width, l.baseline + 3};
-    double cost = 0;
+  for (size_t i = 0; i < kOffsets.size(); ++i) {
+    const Offset& o = kOffsets[i];
+    Label l{at.x + o.dx, at.y + o.dy, o.end, {}, i >= 10, {}, {}};
+    l.box = labels::text_box(l.x, l.baseline, l.end, width, font_size);
+    if (l.box.x0 < 0 || l.box.x1 > kWidth || l.box.y0 < top || l.box.y1 > bottom) continue;
+    bool clear = true;
+    for (const Box& b : placed) clear = clear && !l.box.overlaps(b);
+    for (const Box& b : marks) clear = clear && !l.box.overlaps(b);
+    if (!clear) continue;
+    double cost = l.leader ? 1.5 : 0;
     for (const Point& p : obstacles)
-      if (l.box.holds(p, 3)) cost += 1;
-    for (const Box& b : placed)
-      if (l.box.overlaps(b)) cost += 1000;
-    if (l.box.x0 < 0 || l.box.x1 > kWidth || l.box.y0 < top || l.box.y1 > bottom) cost += 1000;
+      if (holds(l.box, p, 3)) cost += 1;
+    if (l.leader) {
+      // From the object to the nearer edge of the box, at the text's side.
+      const double y = o.dy < 0 ? l.box.y1 : l.box.y0;
+      l.from = {at.x, at.y + (o.dy < 0 ? -6 : 6)};
+      l.to = {l.x, y};
+      // A leader that runs through another label costs as much as covering
+      // an object.
+      for (const Box& b : placed)
+        for (double f = 0; f <= 1; f += 0.1)
+          if (holds(b, {l.from.x + (l.to.x - l.from.x) * f, l.from.y + (l.to.y - l.from.y) * f},
+                    0)) {
+            cost += 1;
+            break;
+          }
+    }
     if (cost < best_cost) best_cost = cost, best = l;
   }
   return best;
@@ -200,15 +237,21 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
   std::vector<Point> obstacles = line;
   obstacles.insert(obstacles.end(), run_on.begin(), run_on.end());
 
-  // The end mark: a bar across the line.
-  {
-    const Point p = page_at(end), d = view.direction(at(end - 1), at(end));
-    page.add("<g id=\"plan-line-end\">" +
-             polyline({{p.x - d.y * 12, p.y + d.x * 12}, {p.x + d.y * 12, p.y - d.x * 12}},
-                      " class=\"line-end\" stroke=\"" + std::string(style::kLineEnd) +
-                          "\" stroke-width=\"3\"") +
+  // The start and end marks: bars across the line, which no label covers.
+  std::vector<labels::Box> marks;
+  const auto bar = [&](const std::string& id, const std::string& cls, const char* colour,
+                       long metre, long from, long to) {
+    const Point p = page_at(metre), d = view.direction(at(from), at(to));
+    const Point a{p.x - d.y * 12, p.y + d.x * 12}, b{p.x + d.y * 12, p.y - d.x * 12};
+    page.add("<g id=\"" + id + "\">" +
+             polyline({a, b}, " class=\"" + cls + "\" stroke=\"" + std::string(colour) +
+                                  "\" stroke-width=\"3\"") +
              "</g>");
-  }
+    marks.push_back({std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 3,
+                     std::max(a.y, b.y) + 3});
+  };
+  bar("plan-line-start", "line-start", style::kLineStart, 0, 0, 1);
+  bar("plan-line-end", "line-end", style::kLineEnd, end, end - 1, end);
 
   page.add("<g id=\"plan-tunnels\">");
   for (size_t i = 0; i < m.cell_track.size(); ++i) {
@@ -288,15 +331,25 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
   for (const Named& n : named) obstacles.push_back(n.at);
 
   const double bottom = top + view.height();
-  std::vector<Box> labels;
+  std::vector<Box> placed;
+  const auto draw_label = [&](const Label& l, const std::string& name, const std::string& cls,
+                              const std::string& colour, double font_size) {
+    placed.push_back(l.box);
+    if (l.leader)
+      page.add("<line class=\"leader\" x1=\"" + num(l.from.x) + "\" y1=\"" + num(l.from.y) +
+               "\" x2=\"" + num(l.to.x) + "\" y2=\"" + num(l.to.y) + "\" stroke=\"" + colour +
+               "\" stroke-width=\"0.75\"/>");
+    page.add(text(l.x, l.baseline, name, cls,
+                  " fill=\"" + colour + "\" font-family=\"" + labels::kFontFamily +
+                      "\" font-size=\"" + num(font_size) + "\"" +
+                      (l.end ? " text-anchor=\"end\"" : "")));
+  };
   {
     // Placed first: the names then keep clear of it.
     const std::string label = "line end " + km(end);
-    const Label l = place_label(page_at(end), label, 6.5, obstacles, labels, top, bottom);
-    labels.push_back(l.box);
-    page.add(text(
-        l.x, l.baseline, label, "line-end-label",
-        " fill=\"" + std::string(style::kLineEnd) + "\"" + (l.end ? " text-anchor=\"end\"" : "")));
+    if (const auto l =
+            place_label(page_at(end), label, kEndFontSize, obstacles, placed, marks, top, bottom))
+      draw_label(*l, label, "line-end-label", style::kLineEnd, kEndFontSize);
   }
   for (bool stations : {true, false}) {
     page.add(stations ? "<g id=\"plan-stations\">" : "<g id=\"plan-boards\">");
@@ -304,14 +357,10 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
       if (n.station != stations) continue;
       page.add(n.mark);
       if (n.name.empty()) continue;
-      // Station names in capitals at 11 px; board texts at 9 px.
-      const Label label =
-          place_label(n.at, n.name, stations ? 7.5 : 5.6, obstacles, labels, top, bottom);
-      labels.push_back(label.box);
-      const std::string colour = stations ? style::kStation : style::kNameBoard;
-      page.add(text(label.x, label.baseline, n.name, stations ? "station-name" : "board-text",
-                    " fill=\"" + colour + "\"" + (stations ? "" : " font-size=\"9\"") +
-                        (label.end ? " text-anchor=\"end\"" : "")));
+      const double size = stations ? kStationFontSize : kBoardFontSize;
+      if (const auto l = place_label(n.at, n.name, size, obstacles, placed, marks, top, bottom))
+        draw_label(*l, n.name, stations ? "station-name" : "board-text",
+                   stations ? style::kStation : style::kNameBoard, size);
     }
     page.add("</g>");
   }

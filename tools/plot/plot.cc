@@ -106,12 +106,29 @@ std::string svg_element(const model::Scenario& m, const compiler::CompileResult*
 
   const Axis axis{extent.shown};
   const double tracks_top = top;
-  top += draw_curve_band(page, m, hover, axis, top);
-  top += draw_height(page, m, hover, axis, top);
-  top += draw_gradient(page, m, hover, axis, top);
-  top += draw_speed(page, m, hover, axis, top);
-  top += draw_features(page, m, hover, axis, top);
-  top += draw_stations(page, m, hover, axis, top);
+  // Each track's frame, from the height it took: its title above, a gap below.
+  std::vector<std::pair<double, double>> frames;
+  const auto track = [&](double height) {
+    frames.emplace_back(top + kTitleRoom, top + height - kTrackGap);
+    top += height;
+  };
+  track(draw_curve_band(page, m, hover, axis, top));
+  track(draw_height(page, m, hover, axis, top));
+  track(draw_gradient(page, m, hover, axis, top));
+  track(draw_speed(page, m, hover, axis, top));
+  track(draw_features(page, m, hover, axis, top));
+  track(draw_stations(page, m, hover, axis, extent.line_end, top));
+  // The line's start: a bar in each track's frame, right of metre 0 where
+  // the frames' clip leaves it whole; the tracks' titles stay clear.
+  {
+    const double x = axis.x(0) + kStartMarkWidth / 2;
+    std::string d;
+    for (const auto& [from, to] : frames) d += "M" + num(x) + " " + num(from) + "V" + num(to);
+    page.add("<g id=\"line-start\"" + std::string(draw::kClip) +
+             "><path class=\"line-start\" d=\"" + d + "\" stroke=\"" + style::kLineStart +
+             "\" stroke-width=\"" + num(kStartMarkWidth) + "\"" + Axis::at(0) + " data-x=\"" +
+             num(axis.x(0)) + "\">" + title("the line's start, 0 m") + "</path></g>");
+  }
   // The line's end, across every track, and the run-on past it greyed.
   page.add("<g id=\"line-end\"" + std::string(draw::kClip) + ">" +
            std::string("<rect class=\"run-on\" x=\"") + num(axis.x(extent.line_end)) + "\" y=\"" +

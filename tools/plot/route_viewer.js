@@ -9,7 +9,7 @@
   var svg = null, ns = '', left = 0, right = 0, width = 1, whole = 1, limit = 1;
   var top = 0, bottom = 0, v0 = 0, v1 = 1;
   var moving = [], profiles = [], valueGroups = [], axis = null;
-  var highlight = null, planPoints = [];
+  var highlight = null, planPoints = [], names = [], marks = [];
   var drag = null, pointer = null, hovered = null;
 
   function x(m) { return left + (m - v0) / (v1 - v0) * width; }
@@ -82,9 +82,36 @@
         if (shown) last = tx;
       });
     });
+    spreadNames();
     ticks();
     planView();
     viewText.textContent = 'showing ' + km(v0) + ' to ' + km(v1);
+  }
+
+  // The station names are placed apart, and clear of the line's start and
+  // end marks, for the whole line and every closer view: the page keeps
+  // their order along the line in each row. Zoomed out past the whole line,
+  // a name that would then overlap one further along in its row, or a mark,
+  // is hidden with its leader, from the line's end back.
+  function spreadNames() {
+    var crowded = v1 - v0 > whole + 1e-6, shown = {};
+    var held = marks.map(function (mark) {
+      var at = x(+mark.dataset.m0);
+      return [at - 3, at + 5];
+    });
+    names.forEach(function (t) {
+      var visible = true;
+      if (crowded) {
+        var w = +t.dataset.w, at = +t.getAttribute('x');
+        var x0 = t.getAttribute('text-anchor') === 'end' ? at + 2 - w : at - 2;
+        var row = shown[t.dataset.row] || (shown[t.dataset.row] = held.slice());
+        visible = row.every(function (h) { return x0 + w <= h[0] || h[1] <= x0; });
+        if (visible) row.push([x0, x0 + w]);
+      }
+      var state = visible ? 'visible' : 'hidden', leader = t.previousElementSibling;
+      t.setAttribute('visibility', state);
+      if (leader && leader.getAttribute('class') === 'leader') leader.setAttribute('visibility', state);
+    });
   }
 
   function show(from, to) {
@@ -149,6 +176,11 @@
     });
     profiles = Array.prototype.slice.call(svg.querySelectorAll('polyline.profile'));
     valueGroups = Array.prototype.slice.call(svg.querySelectorAll('g[id$="-values"]'));
+    // From the line's end back, as the page placed them.
+    names = Array.prototype.slice.call(svg.querySelectorAll('#stations text.station-name')).sort(function (a, b) {
+      return +b.dataset.m0 - +a.dataset.m0;
+    });
+    marks = Array.prototype.slice.call(svg.querySelectorAll('#line-start .line-start, #line-end line.line-end'));
     axis = svg.querySelector('#distance-axis');
     var plan = svg.querySelector('#plan');
     highlight = svg.querySelector('#plan-view');

@@ -8,6 +8,7 @@ namespace tools::plot::style {
 
 inline constexpr char kLine[] = "#333";
 inline constexpr char kRunOn[] = "#bbb";
+inline constexpr char kLineStart[] = "#000";
 inline constexpr char kLineEnd[] = "#c00";
 inline constexpr char kTunnel[] = "#8a6d3b";
 inline constexpr char kNameBoard[] = "#090";

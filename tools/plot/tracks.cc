@@ -9,6 +9,7 @@
 
 #include "tools/plot/curves.h"
 #include "tools/plot/height_profile.h"
+#include "tools/plot/labels.h"
 #include "tools/plot/signal_marks.h"
 #include "tools/plot/speed_profile.h"
 #include "tools/plot/style.h"
@@ -27,8 +28,11 @@ using draw::Page;
 using draw::text;
 using draw::title;
 
-constexpr double kTitleRoom = 20;
-constexpr double kGap = 10;
+// The station names' rows: the first baseline under the track's top, and
+// the step to the next.
+constexpr double kFirstRow = 30;
+constexpr double kRowHeight = 14;
+constexpr double kStationFontSize = 11;
 
 // Cells that begin before the end of what the axis shows.
 size_t shown_cells(const model::Scenario& m, const Axis& axis) {
@@ -172,7 +176,7 @@ double step_profile(Page& page, const model::Scenario& m, const Hover& hover, co
     page.add(below + "</g>");
     page.add(written + "</g>");
   }
-  return kTitleRoom + kTrackHeight + kGap;
+  return kTitleRoom + kTrackHeight + kTrackGap;
 }
 
 }  // namespace
@@ -200,7 +204,7 @@ double draw_curve_band(Page& page, const model::Scenario& m, const Hover& hover,
                        hover.stretch(EntryKind::kCurve, c.from, 2, what)));
   }
   page.add("</g>");
-  return kTitleRoom + kBandHeight + kGap;
+  return kTitleRoom + kBandHeight + kTrackGap;
 }
 
 double draw_height(Page& page, const model::Scenario& m, const Hover& hover, const Axis& axis,
@@ -249,7 +253,7 @@ double draw_height(Page& page, const model::Scenario& m, const Hover& hover, con
   }
   page.add(path + "\"/></g>");
   page.add(areas + "</g>");
-  return kTitleRoom + kTrackHeight + kGap;
+  return kTitleRoom + kTrackHeight + kTrackGap;
 }
 
 double draw_gradient(Page& page, const model::Scenario& m, const Hover& hover, const Axis& axis,
@@ -365,15 +369,15 @@ double draw_features(Page& page, const model::Scenario& m, const Hover& hover, c
   for (const char* legend : {"tunnels", "boards", "signals", "slowdowns"})
     page.add(text(kMargin - 6, top + row * (0.7 + legend_row++), legend, "row-title",
                   " text-anchor=\"end\" font-size=\"10\""));
-  return kTitleRoom + kTrackHeight + kGap;
+  return kTitleRoom + kTrackHeight + kTrackGap;
 }
 
 double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, const Axis& axis,
-                     double top) {
+                     double line_end, double top) {
   top += kTitleRoom;
-  frame(page, top, kTrackHeight, "Stations (filled: stop, hollow: pass-through)", "stations");
-  page.add("<g id=\"stations\"" + std::string(kClip) + ">");
-  int n = 0;
+  std::vector<std::string> platforms;
+  std::vector<int> records;
+  std::vector<labels::Wanted> wanted;
   for (int r = 1; r <= model::kFirstSignTextRecord; ++r) {
     const model::ServiceRecord& s = m.service_table[static_cast<size_t>(r)];
     if (present::record_use(s) != present::RecordUse::kStation) continue;
@@ -383,18 +387,49 @@ double draw_stations(Page& page, const model::Scenario& m, const Hover& hover, c
         std::string(stop ? "station (stop, " + present::clock_text(s.time_s) + ") "
                          : "station (pass-through) ") +
         s.text + " at " + station_place(m, r) + ", platform " + metres_text(m0, m1);
-    page.add(span_rect(axis, m0, m1, top + 6, 10,
-                       std::string("platform ") + (stop ? "stop" : "pass"),
-                       stop ? style::kStation : "white", hover.record(r, what),
-                       " stroke=\"" + std::string(style::kStation) + "\" stroke-width=\"1.5\""));
-    // A name that would run past the frame ends at its platform's end.
-    const bool at_end = axis.x(m0) + 7.5 * static_cast<double>(s.text.size()) > kWidth - kMargin;
-    page.add(text(axis.x(at_end ? m1 : m0), top + 30 + (n++ % 3) * 13, s.text, "station-name",
+    platforms.push_back(
+        span_rect(axis, m0, m1, top + 6, 10, std::string("platform ") + (stop ? "stop" : "pass"),
+                  stop ? style::kStation : "white", hover.record(r, what),
+                  " stroke=\"" + std::string(style::kStation) + "\" stroke-width=\"1.5\""));
+    records.push_back(r);
+    wanted.push_back({axis.x(m0), labels::text_width(s.text, kStationFontSize)});
+  }
+  // Each name under its platform's start, beside it or in a further row
+  // with a leader, clear of the marks at the line's start and end.
+  const std::vector<labels::Placed> placed = labels::place_along(
+      wanted, {line_start_mark(axis), line_end_mark(axis, line_end)}, kMargin, kWidth - kMargin);
+  const double height =
+      std::max(kTrackHeight, kFirstRow + (labels::rows_used(placed) - 1) * kRowHeight +
+                                 labels::kDescent * kStationFontSize + 6);
+  frame(page, top, height, "Stations (filled: stop, hollow: pass-through)", "stations");
+  page.add("<g id=\"stations\"" + std::string(kClip) + " font-family=\"" + labels::kFontFamily +
+           "\" font-size=\"" + num(kStationFontSize) + "\">");
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const model::ServiceRecord& s = m.service_table[static_cast<size_t>(records[i])];
+    const labels::Placed& p = placed[i];
+    const double m0 = std::max(s.start_m, 0), baseline = top + kFirstRow + p.row * kRowHeight;
+    page.add(platforms[i]);
+    if (p.row > 0)
+      page.add("<line class=\"leader\" x1=\"" + num(wanted[i].anchor) + "\" y1=\"" + num(top + 16) +
+               "\" x2=\"" + num(wanted[i].anchor) + "\" y2=\"" + num(baseline - 4) +
+               "\" stroke=\"" + style::kStation + "\" stroke-width=\"0.75\"" + Axis::at(m0) + "/>");
+    page.add(text(p.text_x, baseline, s.text, "station-name",
                   " fill=\"" + std::string(style::kStation) + "\"" +
-                      (at_end ? " text-anchor=\"end\"" : "") + Axis::at(at_end ? m1 : m0)));
+                      (p.before ? " text-anchor=\"end\"" : "") + Axis::at(m0) + " data-dx=\"" +
+                      num(p.text_x - wanted[i].anchor) + "\" data-row=\"" + std::to_string(p.row) +
+                      "\" data-w=\"" + num(wanted[i].width) + "\""));
   }
   page.add("</g>");
-  return kTitleRoom + kTrackHeight + kGap;
+  return kTitleRoom + height + kTrackGap;
+}
+
+labels::Mark line_start_mark(const Axis& axis) {
+  return {axis.x(0), axis.x(0) - 1, axis.x(0) + kStartMarkWidth};
+}
+
+labels::Mark line_end_mark(const Axis& axis, double line_end) {
+  const double x = axis.x(line_end);
+  return {x, x - 3, x + 3};
 }
 
 }  // namespace tools::plot
