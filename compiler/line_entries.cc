@@ -56,7 +56,8 @@ PassOutcome line_length_entry(Pass& pass) {
 // Variants "tre", "due", "uno": records 81, 82, 83.
 PassOutcome progressive_entry(Pass& pass, int variant) {
   model::ServiceRecord& record =
-      pass.model.service_table[static_cast<size_t>(model::kProgressiveTre + variant)];
+      pass.model.service_table[static_cast<size_t>(model::kProgressiveTre) +
+                               static_cast<size_t>(variant)];
   record.start_m = pass.cursor.read_long();
   record.end_m = pass.cursor.read_long();
   record.position_m = pass.cursor.read_long();
@@ -95,7 +96,18 @@ PassOutcome signal_repetition_entry(Pass& pass) {
 }
 
 void fill_gradient(Pass& pass, int64_t end) {
-  const uint8_t gradient = gradient_byte(pass);
+  uint8_t gradient = 0;
+  try {
+    gradient = gradient_byte(pass);
+  } catch (ReadFailure& failure) {
+    // The fault shows where the cells are filled, one entry or more after
+    // the value that causes it.
+    if (pass.previous_gradient_at.line > 0)
+      failure.add_cause({pass.previous_gradient_at,
+                         "the gradient " + std::to_string(pass.previous_gradient) +
+                             " per mille given here is what the cells after it would take"});
+    throw;
+  }
   do {
     pass.model.cell(pass.gradient_cursor).gradient = gradient;
     ++pass.gradient_cursor;
@@ -105,6 +117,7 @@ void fill_gradient(Pass& pass, int64_t end) {
 PassOutcome gradient_entry(Pass& pass) {
   const int32_t p = pass.cursor.read_long();
   const int32_t g = pass.cursor.read_long();
+  const Location g_at = pass.cursor.last_field();
   pass.set_position(p);
   if (!within_range(pass.model, p)) return out_of_range(pass, p);
   const int64_t c = model::stretch_cell(p);
@@ -113,9 +126,19 @@ PassOutcome gradient_entry(Pass& pass) {
     if (pass.gradient_cursor > pass.model.cell_last)
       return out_of_range(pass, p,
                           Note{{}, "the gradient entries before it already reach the last cell"});
-    fill_gradient(pass, c);
+    try {
+      fill_gradient(pass, c);
+    } catch (ReadFailure&) {
+      // The compile ends here. Reading on past the fault, the entries after
+      // this one take its own gradient, so that the one value no cell holds
+      // is told once, not again at every gradient entry after it.
+      pass.previous_gradient = g;
+      pass.previous_gradient_at = g_at;
+      throw;
+    }
   }
   pass.previous_gradient = g;
+  pass.previous_gradient_at = g_at;
   return PassOutcome::kGoOn;
 }
 

@@ -12,6 +12,7 @@ namespace compiler::line {
 struct Pass : EntryPass {
   int32_t gradient_cursor = 0;                // the next cell whose gradient is not set
   int32_t previous_gradient = 0;              // g of the last gradient entry
+  Location previous_gradient_at{};            // where that g is written; none before one
   int32_t plan_cursor = kFirstComputedMetre;  // the next metre of the plan
 };
 

@@ -19,9 +19,11 @@ bool lies_within(const Location& at, const SourceEntry& entry) {
   return at.offset >= entry.keyword_at.offset && at.offset <= last.offset + last.length;
 }
 
-// A value that does not convert fails the entry as a whole. One that the
-// entries carry on (a gradient no cell holds) fails every entry after it
+// A value that does not convert fails the entry as a whole. One that an
+// entry carried on from an earlier one would fail every entry after it
 // alike: the same fault, told the same way, at an entry of the same kind.
+// (The gradient and speed entries carry on their own value once the fill
+// has failed, so theirs is told once, with a note at its cause.)
 bool same_conversion_fault(const CompileState& state, const SourceEntry& earlier,
                            const SourceEntry& now, const Diagnostic& fault) {
   if (earlier.kind != now.kind || fault.at.offset != now.keyword_at.offset) return false;

@@ -155,6 +155,7 @@ Diagnostic read_failure_diagnostic(const ReadFailure& failure) {
   Diagnostic d = fault_diagnostic(model::status::kReadFailure, std::nullopt,
                                   failure.location().value_or(Location{}), failure.detail());
   d.notes = failure.notes();
+  d.notes.insert(d.notes.end(), failure.causes().begin(), failure.causes().end());
   d.fixes = failure.fixes();
   return d;
 }

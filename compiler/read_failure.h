@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compiler/diagnostic.h"
@@ -40,6 +41,10 @@ class ReadFailure : public std::runtime_error {
   bool tells_layout() const { return !notes_.empty(); }
   // The edits the detail names as the fix.
   const std::vector<Fix>& fixes() const { return fixes_; }
+  // Where the value that failed was given, when that is an earlier entry
+  // than the one being read: told as a note, and not a layout fact.
+  void add_cause(Note cause) { causes_.push_back(std::move(cause)); }
+  const std::vector<Note>& causes() const { return causes_; }
 
  private:
   int line_;
@@ -48,6 +53,7 @@ class ReadFailure : public std::runtime_error {
   std::string detail_ = what();
   std::vector<Note> notes_;
   std::vector<Fix> fixes_;
+  std::vector<Note> causes_;
 };
 
 // The fault a read failure records (status 25), at its place with its notes.

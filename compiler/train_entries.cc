@@ -1,5 +1,6 @@
 // The entries of the train source but the station: general train data, the
 // speed and adhesion profiles, signals, slowdowns and abbattimento cells.
+#include <algorithm>
 #include <cmath>
 
 #include "compiler/fault.h"
@@ -15,9 +16,19 @@
 
 namespace compiler::train {
 
-uint8_t speed_limit_of(int32_t previous_speed) {
-  const auto fifth = static_cast<int64_t>(model::round_half_even(previous_speed / 5.0));
-  return checked<uint8_t>(fifth, "a cell's speed limit (speed / 5)");
+uint8_t previous_speed_limit(const Pass& pass) {
+  const auto fifth = static_cast<int64_t>(model::round_half_even(pass.previous_speed / 5.0));
+  try {
+    return checked<uint8_t>(fifth, "a cell's speed limit (speed / 5)");
+  } catch (ReadFailure& failure) {
+    // The fault shows where the cells are filled, one entry or more after
+    // the speed that causes it.
+    if (pass.previous_speed_at.line > 0)
+      failure.add_cause(
+          {pass.previous_speed_at, "the speed " + std::to_string(pass.previous_speed) +
+                                       " km/h given here is what the cells after it would take"});
+    throw;
+  }
 }
 
 PassOutcome braked_mass_entry(Pass& pass) {
@@ -50,6 +61,7 @@ PassOutcome speed_entry(Pass& pass) {
   model::Scenario& model = pass.model;
   const int32_t p = pass.cursor.read_long();
   const int32_t v = pass.cursor.read_long();
+  const Location v_at = pass.cursor.last_field();
   pass.set_position(p);
   if (!within_range(model, p)) return out_of_range(pass, p, range_note(model, kRangeMargin));
   if (v % 5 != 0)
@@ -60,13 +72,23 @@ PassOutcome speed_entry(Pass& pass) {
   const int64_t q = model::stretch_cell(p);
   if (q > 0) {
     // At least one cell, also when the cursor already stands at or beyond q.
-    do {
-      if (pass.speed_cursor >= model.cell_last) break;
-      model.cell(pass.speed_cursor).speed_limit = speed_limit_of(pass.previous_speed);
-      ++pass.speed_cursor;
-    } while (pass.speed_cursor < q);
+    try {
+      do {
+        if (pass.speed_cursor >= model.cell_last) break;
+        model.cell(pass.speed_cursor).speed_limit = previous_speed_limit(pass);
+        ++pass.speed_cursor;
+      } while (pass.speed_cursor < q);
+    } catch (ReadFailure&) {
+      // The compile ends here. Reading on past the fault, the entries after
+      // this one take its own speed, so that the one speed no cell holds is
+      // told once, not again at every speed entry after it.
+      pass.previous_speed = v;
+      pass.previous_speed_at = v_at;
+      throw;
+    }
   }
   pass.previous_speed = v;
+  pass.previous_speed_at = v_at;
   return PassOutcome::kGoOn;
 }
 
@@ -101,12 +123,17 @@ PassOutcome adhesion_entry(Pass& pass) {
 // set: the fault that counts is the earlier one.
 PassOutcome stop_for_carried_status(Pass& pass, int32_t position) {
   pass.state.error_position = position;
-  if (!pass.state.diagnostics.empty())
-    pass.state.diagnostics.back().notes.push_back(
-        {pass.field(kKeywordField),
-         "the train pass went on with the status set and stopped here; the "
-         "compile records this entry's position, " +
-             std::to_string(position) + " m"});
+  // The note belongs to the fault that set the status, not to a warning
+  // given after it.
+  std::vector<Diagnostic>& diagnostics = pass.state.diagnostics;
+  const auto fault =
+      std::find_if(diagnostics.rbegin(), diagnostics.rend(),
+                   [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::kError; });
+  if (fault != diagnostics.rend())
+    fault->notes.push_back({pass.field(kKeywordField),
+                            "the train pass went on with the status set and stopped here; the "
+                            "compile records this entry's position, " +
+                                std::to_string(position) + " m"});
   return PassOutcome::kAbort;
 }
 

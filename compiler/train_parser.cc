@@ -70,7 +70,7 @@ Diagnostic progressive_fault(const SourceRecord& record) {
 void end_of_pass(Pass& pass) {
   model::Scenario& model = pass.model;
   tail(model, pass.speed_cursor,
-       [&](int32_t c) { model.cell(c).speed_limit = speed_limit_of(pass.previous_speed); });
+       [&](int32_t c) { model.cell(c).speed_limit = previous_speed_limit(pass); });
   const uint8_t adhesion = static_cast<uint8_t>(pass.previous_adhesion);  // its low 8 bits
   tail(model, pass.adhesion_cursor, [&](int32_t c) { model.cell(c).adhesion = adhesion; });
 

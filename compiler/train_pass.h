@@ -19,6 +19,7 @@ struct Pass : EntryPass {
   int32_t speed_cursor = 0;
   int32_t adhesion_cursor = 0;
   int32_t previous_speed = 0;
+  Location previous_speed_at{};  // where that speed is written; none before one
   int32_t previous_adhesion = 0;
   // The record of the next station.
   int32_t station = 1;
@@ -36,7 +37,8 @@ PassOutcome slowdown_entry(Pass& pass);      // "rallentamento"
 PassOutcome abbattimento_entry(Pass& pass);  // "abbattimento"
 PassOutcome station_entry(Pass& pass);       // "stazione"
 
-// round(previous speed / 5), which must fit the cell's Byte.
-uint8_t speed_limit_of(int32_t previous_speed);
+// round(previous speed / 5), which must fit the cell's Byte; a speed that
+// does not fails the read, with a note at the entry that gave it.
+uint8_t previous_speed_limit(const Pass& pass);
 
 }  // namespace compiler::train

@@ -588,6 +588,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "not Windows-1252 text (status 25): value out of range for a cell's gradient\n"
                     "[fine]\n"
                     "^\n"
+                    "@L:82:18: note: the gradient 34500 per mille given here is what the cells "
+                    "after it would take\n"
+                    "pendenza, 34100, 34500, -3\n"
+                    "                 ^\n"
                     "@L:82:18: warning: 'pendenza' field g: 34500 per mille is outside -100 to "
                     "155, the gradients a cell holds, so the compile fails where the next cells "
                     "are given it (at the next gradient entry, or the end of the line); written "
@@ -1510,26 +1514,74 @@ TEST_F(Check, MarksAFaultThatMayFollowFromAnEarlierOne) {
                                  "compile), 0 warnings; compile records status 103\n"));
 }
 
-// A gradient no cell holds is carried on from entry to entry: each later
-// gradient entry fails alike, and is marked as following from the one before.
-TEST_F(Check, MarksTheSameConversionFaultOfALaterEntryAsAConsequence) {
-  write_sources(replacing(given_line(), "pendenza,  6350", "pendenza,  6350,  15550,   2"),
-                given_train());
+// A gradient or speed that no cell holds fails where the cells are given it,
+// at the next entry of its kind. The fault is told once, with a note at the
+// field that holds the value; the entries after it read on with their own
+// values, so none of them is told as a fault of its own.
+struct CarriedValueCase {
+  std::string name;
+  bool in_line_source;
+  std::string replaced, by;
+  std::string expected;
+};
+
+class CarriedValue : public Check, public testing::WithParamInterface<CarriedValueCase> {};
+
+TEST_P(CarriedValue, IsToldOnceWithANoteAtItsCause) {
+  const CarriedValueCase& c = GetParam();
+  if (c.in_line_source)
+    write_sources(replacing(given_line(), c.replaced, c.by), given_train());
+  else
+    write_sources(given_line(), replacing(given_train(), c.replaced, c.by));
   ToolOutcome text = check();
-  const std::string second_fault = with_paths(
-      "@L:41:1: error: a source could not be read as its fields require: a read past the end of "
-      "a source, a number that does not fit its field, or bytes that are not Windows-1252 text "
-      "(status 25): 'pendenza': value out of range for a cell's gradient\n"
-      "pendenza,  25550,   0\n"
-      "^\n"
-      "@L:40:1: note: possibly a consequence of the fault of the gradient at 15550 m, which was "
-      "passed over\n");
-  EXPECT_NE(text.out.find(second_fault), std::string::npos) << text.out;
-  // The first fault follows from no fault; its cause is told at its field.
-  EXPECT_EQ(text.out.find("consequence of the fault of the gradient at 6350 m"), std::string::npos);
-  EXPECT_NE(text.out.find(
-                with_paths("@L:39:19: warning: 'pendenza' field g: 15550 per mille is outside")),
-            std::string::npos);
+  EXPECT_NE(text.out.find(with_paths(c.expected)), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("possibly a consequence"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n1 error, "), std::string::npos) << text.out;
+  EXPECT_EQ(text.status, tools::cli::kExitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, CarriedValue,
+    testing::Values(
+        CarriedValueCase{
+            "gradient", true, "pendenza,  6350", "pendenza,  6350,  15550,   2",
+            "@L:40:1: error: a source could not be read as its fields require: a read past the "
+            "end of a source, a number that does not fit its field, or bytes that are not "
+            "Windows-1252 text (status 25): 'pendenza': value out of range for a cell's gradient\n"
+            "pendenza,  15550,   2\n"
+            "^\n"
+            "@L:39:19: note: the gradient 15550 per mille given here is what the cells after it "
+            "would take\n"
+            "pendenza,  6350,  15550,   2\n"
+            "                  ^\n"},
+        CarriedValueCase{
+            "speed", false, "velocita,    1300,   140", "velocita,    1300,   1400",
+            "@T:11:1: error: a source could not be read as its fields require: a read past the "
+            "end of a source, a number that does not fit its field, or bytes that are not "
+            "Windows-1252 text (status 25): 'velocita': value out of range for a cell's speed "
+            "limit (speed / 5)\n"
+            "velocita,   10400,    80\n"
+            "^\n"
+            "@T:10:22: note: the speed 1400 km/h given here is what the cells after it would "
+            "take\n"
+            "velocita,    1300,   1400\n"
+            "                     ^\n"}),
+    [](const testing::TestParamInfo<CarriedValueCase>& info) { return info.param.name; });
+
+// The line pass refused an entry and the train pass read on to its first
+// signal: the note that says so belongs to the refusal, also when the train
+// pass gave a warning in between.
+TEST_F(Check, TiesTheCarriedStatusNoteToTheFaultThatSetIt) {
+  write_sources(replacing(given_line(), "curvas6,  650,  300", "curvas6,  90650,  300"),
+                replacing(given_train(), "velocita,    1300,   140", "velocita,    1300,   142"));
+  ToolOutcome text = check();
+  EXPECT_NE(text.out.find(with_paths(
+                "note: the range rule accepts positions up to 41900 m on this line (last cell "
+                "840)\n"
+                "@T:30:1: note: the train pass went on with the status set and stopped here; the "
+                "compile records this entry's position, 1500 m\n")),
+            std::string::npos)
+      << text.out;
 }
 
 // A long field is quoted cut at 37 bytes; the cut falls between two

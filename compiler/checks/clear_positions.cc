@@ -70,8 +70,8 @@ std::vector<int64_t> slowdown_claims(const SlowdownEntry& s) {
 // A slowdown's cells do not keep their distances as it moves (its board
 // comes and goes at 1500 m), so each start said is tried as it is: the
 // nearest start, a multiple of 50, before and after its own.
-std::string slowdown_clear_of(const model::Scenario& model, const SourceRecord& record,
-                              int index, const StationCells& station) {
+std::string slowdown_clear_of(const model::Scenario& model, const SourceRecord& record, int index,
+                              const StationCells& station) {
   const SourceEntry& entry = record.entry(index);
   if (!station.marker || entry.numbers.size() < 5) return said(entry, {});
   constexpr int kStart = field_number(kSlowdownFields, "start");
@@ -118,8 +118,7 @@ std::string move_clear_of(const model::Scenario& model, const SourceRecord& reco
   if (station.marker) taken.push_back(*station.marker);
   switch (entry.kind) {
     case EntryKind::kSignal:
-      return said(entry,
-                  one_cell_clear(model, signal_cells_meeting(station), 1, kSignalMinimum));
+      return said(entry, one_cell_clear(model, signal_cells_meeting(station), 1, kSignalMinimum));
     case EntryKind::kSpeedBoard:
     case EntryKind::kNameBoard:
       return said(entry, one_cell_clear(model, taken, 1, 0));
