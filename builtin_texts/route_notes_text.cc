@@ -4,6 +4,9 @@
 namespace builtin_texts {
 namespace {
 
+// Two of the lines are written in two pieces each, which a check for a
+// forgotten comma would take for a slip.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 constexpr std::string_view kLines[] = {
     "           Treno 3291 sul percorso Fiumicino Aeroporto - Roma Termini (Leonardo Express)",
     "",
@@ -28,6 +31,7 @@ constexpr std::string_view kLines[] = {
     "",
     "Redazione scenari (scenari@example.org)",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 }  // namespace
 

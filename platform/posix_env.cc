@@ -1,12 +1,12 @@
 #ifndef _WIN32
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -144,8 +144,9 @@ class PosixEnv final : public Env {
     if (fd < 0) return os_error("open", path, errno);
     struct stat info;
     Status status;
+    // A failing fstat and a failing fcntl are both a read that failed.
     if (::fstat(fd, &info) != 0)
-      status = os_error("read", path, errno);
+      status = os_error("read", path, errno);  // NOLINT(bugprone-branch-clone)
     else if (!S_ISREG(info.st_mode))
       status = Error{"read", path, "not a regular file"};
     else if (static_cast<unsigned long long>(info.st_size) > limit)

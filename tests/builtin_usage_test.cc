@@ -18,10 +18,11 @@ using compiler::SourceEntry;
 // (unplaced) for each number.
 SourceEntry placed(EntryKind kind, std::string keyword, int32_t p, std::vector<int64_t> values) {
   values.insert(values.begin(), p);
+  const size_t count = values.size();
   SourceEntry e{.kind = kind,
                 .keyword = std::move(keyword),
                 .keyword_at = {},
-                .fields = std::vector<compiler::Location>(values.size()),
+                .fields = std::vector<compiler::Location>(count),
                 .numbers = std::move(values),
                 .position = p,
                 .name = {}};

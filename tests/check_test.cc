@@ -78,10 +78,6 @@ TEST_P(CheckMessage, PointsAtTheFieldAndNamesWhatIsInvolved) {
   EXPECT_EQ(result.status, c.status);
 }
 
-constexpr char kReadFailure[] =
-    "a source could not be read as its fields require: a read past the end of a source, a "
-    "number that does not fit its field, or bytes that are not Windows-1252 text (status 25)";
-
 INSTANTIATE_TEST_SUITE_P(
     OneFaultOfEachKind, CheckMessage,
     ::testing::Values(

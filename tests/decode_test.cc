@@ -55,7 +55,7 @@ class Decode : public testing_support::ToolFolder {
   }
   ToolOutcome decode(const std::string& file, bool json = false) {
     std::vector<std::string> args = {"decode", file};
-    if (json) args.push_back("--json");
+    if (json) args.emplace_back("--json");
     return scenarioc(args);
   }
   // The text of a decoded file of the given scenario, line by line.
@@ -231,7 +231,7 @@ TEST_F(Decode, JsonOfEachFileParses) {
 }
 
 TEST_F(Decode, TheLargestCellFileALineCanGiveIsRead) {
-  put("x_1.dat", std::string(20141 * 15, '\0'));
+  put("x_1.dat", std::string(size_t{20141} * 15, '\0'));
   ToolOutcome result = decode(path("x_1.dat"));
   // A refused file prints nothing: stop here rather than read a first line.
   ASSERT_EQ(result.status, tools::cli::kExitOk) << result.err;
@@ -341,14 +341,14 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string&, const std::string&, const std::string& g) {
                   // The last Double of the file, in column 1, as -infinity; its tag is at
                   // byte 839950.
-                  const size_t at = g.size() - 2 * 2 - 8;
+                  const size_t at = g.size() - size_t{2} * 2 - 8;
                   return g.substr(0, at) + std::string("\0\0\0\0\0\0\xF0\xFF", 8) +
                          g.substr(at + 8);
                 },
                 "the Double at byte 839950 is infinite (not a line geometry file)"},
         BadFile{"cell_file_one_cell_larger_than_the_longest_line_gives", "x_1.dat",
                 [](const std::string&, const std::string&, const std::string&) {
-                  return std::string(20142 * 15, '\0');
+                  return std::string(size_t{20142} * 15, '\0');
                 },
                 "cannot read '*': 302130 bytes, more than the 302115 allowed"},
         BadFile{"service_file_larger_than_any", "x_1.sim",

@@ -345,7 +345,7 @@ class FaultWalk : public ::testing::TestWithParam<WalkCase> {
   // What a call replaces: one file, or the set of binary files (the folder
   // is synced for that set).
   std::string unit_of(const std::string& path) const {
-    const std::string target = target_of(path);
+    std::string target = target_of(path);
     const std::vector<std::string> binaries = subject_->binaries();
     if (target == subject_->folder() ||
         std::find(binaries.begin(), binaries.end(), target) != binaries.end())
@@ -718,9 +718,9 @@ TEST_P(FaultWalk, ACleanRunReplacesEachFileThroughAFlushedTemporaryFile) {
   if (GetParam().old_versions)
     for (FileKind kind : kBinaries)
       for (const char* op : {"open ", "close ", "rename "})
-        expected.push_back(op + name(kind) + " (temporary)");
-  for (FileKind kind : kBinaries) expected.push_back("rename " + name(kind));
-  expected.push_back("flush the folder");
+        expected.emplace_back(op + name(kind) + " (temporary)");
+  for (FileKind kind : kBinaries) expected.emplace_back("rename " + name(kind));
+  expected.emplace_back("flush the folder");
   if (GetParam().old_versions)
     for (FileKind kind : kBinaries) expected.push_back("delete " + name(kind) + " (temporary)");
   if (sources_last) delete_sources();
@@ -753,13 +753,14 @@ TEST_P(FaultWalk, ADiskFillingUpInEveryFile) {
     points.emplace_back(before + size - 1, i);
     before += size;
   }
-  for (const auto& [room, failing] : points) {
+  for (const auto& point : points) {
+    const size_t room = point.first;
     SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
     const Result r = walk_point([&](FaultEnv& env) { env.fill_disk_after(room); }, Mode::kOneCall);
     ASSERT_LT(first_failure(r), clean_.trace.size());
     const FaultEnv::Call& call = clean_.trace[first_failure(r)];
     EXPECT_EQ(call.op, Op::kWrite);
-    EXPECT_EQ(target_of(call.path), files[failing].first);
+    EXPECT_EQ(target_of(call.path), files[point.second].first);
   }
 
   // Room for exactly every byte: the run is clean.

@@ -27,8 +27,8 @@ const std::string kProgram = std::string("MZ program\0", 11) + std::string(200, 
 
 class RecordingUi final : public platform::Ui {
  public:
-  void show_waiting(std::string_view) override { calls.push_back("show"); }
-  void close_waiting() override { calls.push_back("close"); }
+  void show_waiting(std::string_view) override { calls.emplace_back("show"); }
+  void close_waiting() override { calls.emplace_back("close"); }
   void message_box(std::string_view text) override { boxes.emplace_back(text); }
   std::vector<std::string> calls;
   std::vector<std::string> boxes;
@@ -113,7 +113,7 @@ TEST(PackedInstaller, LeavesItsDocumentsAndTheBinaryFilesOfItsCompile) {
 
 struct Damage {
   const char* name;
-  std::string (*apply)(std::string payload);
+  std::string (*apply)(const std::string& payload);
 };
 
 std::string flip_at(std::string bytes, size_t at) {
@@ -127,29 +127,31 @@ size_t offset_of(const std::string& payload, std::string_view piece) {
 }
 
 const Damage kDamages[] = {
-    {"a flipped header byte", [](std::string p) { return flip_at(p, 21); }},
-    {"a flipped start marker", [](std::string p) { return flip_at(p, 3); }},
-    {"a flipped name", [](std::string p) { return flip_at(p, offset_of(p, "Bracciano_Lago")); }},
-    {"a flipped number", [](std::string p) { return flip_at(p, p.find("2207") + 1); }},
+    {"a flipped header byte", [](const std::string& p) { return flip_at(p, 21); }},
+    {"a flipped start marker", [](const std::string& p) { return flip_at(p, 3); }},
+    {"a flipped name",
+     [](const std::string& p) { return flip_at(p, offset_of(p, "Bracciano_Lago")); }},
+    {"a flipped number", [](const std::string& p) { return flip_at(p, p.find("2207") + 1); }},
     {"a flipped line source",
-     [](std::string p) { return flip_at(p, offset_of(p, own_scenario().files[0].bytes)); }},
+     [](const std::string& p) { return flip_at(p, offset_of(p, own_scenario().files[0].bytes)); }},
     {"a flipped train source",
-     [](std::string p) { return flip_at(p, offset_of(p, own_scenario().files[1].bytes)); }},
+     [](const std::string& p) { return flip_at(p, offset_of(p, own_scenario().files[1].bytes)); }},
     {"a flipped document",
-     [](std::string p) { return flip_at(p, offset_of(p, "Nessun rallentamento.")); }},
-    {"a flipped checksum", [](std::string p) { return flip_at(p, p.size() - 20); }},
-    {"a flipped end marker", [](std::string p) { return flip_at(p, p.size() - 2); }},
-    {"cut in the header", [](std::string p) { return p.substr(0, 20); }},
-    {"cut in the middle", [](std::string p) { return p.substr(0, p.size() / 2); }},
-    {"cut before the end marker", [](std::string p) { return p.substr(0, p.size() - 16); }},
-    {"cut in the end marker", [](std::string p) { return p.substr(0, p.size() - 1); }},
+     [](const std::string& p) { return flip_at(p, offset_of(p, "Nessun rallentamento.")); }},
+    {"a flipped checksum", [](const std::string& p) { return flip_at(p, p.size() - 20); }},
+    {"a flipped end marker", [](const std::string& p) { return flip_at(p, p.size() - 2); }},
+    {"cut in the header", [](const std::string& p) { return p.substr(0, 20); }},
+    {"cut in the middle", [](const std::string& p) { return p.substr(0, p.size() / 2); }},
+    {"cut before the end marker", [](const std::string& p) { return p.substr(0, p.size() - 16); }},
+    {"cut in the end marker", [](const std::string& p) { return p.substr(0, p.size() - 1); }},
     {"another version",
-     [](std::string p) {
-       p[16] = 2;
-       return p;
+     [](const std::string& p) {
+       std::string other = p;
+       other[16] = 2;
+       return other;
      }},
     {"a name with ../",
-     [](std::string) {
+     [](const std::string&) {
        payload::Contents contents = own_scenario();
        contents.scenario_name = "../Bracciano_Lago";
        return payload::encode(contents);

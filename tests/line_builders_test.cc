@@ -38,15 +38,15 @@ class ProgressiveOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(ProgressiveOrder, OrdersRecords81To83) {
   model::Scenario m;
-  for (int i = 0; i < 3; ++i) {
-    model::ServiceRecord& r = m.service_table[static_cast<size_t>(81 + i)];
+  for (size_t i = 0; i < 3; ++i) {
+    model::ServiceRecord& r = m.service_table[81 + i];
     r.start_m = GetParam().entry[i][0];
     r.end_m = GetParam().entry[i][1];
     r.position_m = GetParam().entry[i][2];
   }
   compiler::order_progressives(m);
-  for (int i = 0; i < 3; ++i) {
-    const model::ServiceRecord& r = m.service_table[static_cast<size_t>(81 + i)];
+  for (size_t i = 0; i < 3; ++i) {
+    const model::ServiceRecord& r = m.service_table[81 + i];
     EXPECT_EQ((Triple{r.start_m, r.end_m, r.position_m}), GetParam().result[i])
         << "record " << 81 + i;
   }

@@ -550,7 +550,7 @@ class RangeRule : public LineParserTest, public ::testing::WithParamInterface<Ra
 TEST_P(RangeRule, RefusesAndWrapsUp) {
   const RangeCase& c = GetParam();
   std::vector<std::string> features = c.features;
-  features.push_back("cartello_indicatore, 5000, (DOPO)");  // cell 101
+  features.emplace_back("cartello_indicatore, 5000, (DOPO)");  // cell 101
   EXPECT_TRUE(parse(line_with(features)));
   EXPECT_EQ(sources_left_by_compile(), std::make_pair(false, false));  // the train pass follows
   EXPECT_EQ(state.error_position, c.error_position);
@@ -574,6 +574,7 @@ std::vector<std::string> repeated(int n, const std::string& entry, const std::st
 
 std::vector<std::string> tunnels(int n) {
   std::vector<std::string> entries;
+  entries.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     entries.push_back("montagna, " + std::to_string(10000 + 200 * i) + ", " +
                       std::to_string(10050 + 200 * i) + ", 2");
@@ -582,6 +583,7 @@ std::vector<std::string> tunnels(int n) {
 
 std::vector<std::string> name_boards(int n) {
   std::vector<std::string> entries;
+  entries.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     entries.push_back("cartello_indicatore, " + std::to_string(10000 + 100 * i) + ", (B)");
   return entries;

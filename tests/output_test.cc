@@ -95,7 +95,7 @@ TEST(ServiceTableEncoding, RecordTakes34BytesPlusItsTextInFieldOrder) {
       bytes({0xA1, 0xB2, 0xC3, 0xD4}) + bytes({0xA8, 0x93, 0x00, 0x00});
   ASSERT_EQ(record.size(), 34u + 6u);
   const std::string expected =
-      std::string(3 * 34, '\0') + record + std::string((87 - 4) * 34, '\0');
+      std::string(size_t{3} * 34, '\0') + record + std::string(size_t{87 - 4} * 34, '\0');
 
   std::string encoded;
   ASSERT_FALSE(output::encode_service_table(table, &encoded));
@@ -257,7 +257,7 @@ TEST(OutputStep, StampsTheFixedValuesAndCodesAndWritesTheThreeFiles) {
   // Every record empty but 85 and 86, which hold the 24-character name and the
   // 4-character train number.
   ASSERT_EQ(service.size(), 2986u);
-  const size_t r85 = 85 * 34;
+  const size_t r85 = size_t{85} * 34;
   EXPECT_EQ(service.substr(r85 + 16, 24), "Fiumicino Aeroporto_Roma");
   EXPECT_EQ(le16(service, r85 + 40), 610);
   EXPECT_EQ(le32(service, r85 + 54), testing_support::kGivenWeightedCode);
@@ -267,7 +267,7 @@ TEST(OutputStep, StampsTheFixedValuesAndCodesAndWritesTheThreeFiles) {
   ASSERT_EQ(cells.size(), 10u * 15u);
   EXPECT_EQ(le16(cells, 15 + 1), 5121);
   EXPECT_EQ(le16(cells, 15 + 3), testing_support::kGivenPlainCode);
-  EXPECT_EQ(cells[3 * 15], 1);
+  EXPECT_EQ(cells[size_t{3} * 15], 1);
 
   // Metres 0 and 1 as Integers, 2 to 18 as Doubles, 19 and 20 Empty.
   const std::string& geometry = env.files().at(path_of(model::FileKind::kLineGeometry));

@@ -430,7 +430,7 @@ TEST_F(RealDisk, ReadRegularFileRefusesAPipeWithoutWaitingForAWriter) {
 TEST_F(RealDisk, ReplaceFilesPutsEveryFileInPlaceAndLeavesNoTemporaryFile) {
   std::ofstream(path_of(in_folder("a"))) << "old a";
   std::ofstream(path_of(in_folder("b"))) << "old b";
-  const auto content = [](std::string bytes) {
+  const auto content = [](const std::string& bytes) {
     return [bytes](platform::WritableFile& file) { return file.append(bytes); };
   };
   ASSERT_EQ(platform::replace_files(env_, folder_,

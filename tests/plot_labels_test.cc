@@ -150,6 +150,7 @@ TEST(PlaceAlong, ALabelGoesRightOfItsAnchorUnlessAMarkOrTheFrameIsInTheWay) {
 
 TEST(PlaceAlong, TheSameQuestionGetsTheSameAnswerInWhateverOrderItIsAsked) {
   std::vector<Wanted> wanted;
+  wanted.reserve(30);
   for (int i = 0; i < 30; ++i) wanted.push_back({100.0 + i * 17 % 400, 40.0 + i * 13 % 70});
   const std::vector<Mark> marks = line_marks(kLeft, 700);
   const std::vector<Placed> once = place_along(wanted, marks, kLeft, kRight);

@@ -526,7 +526,7 @@ TEST_F(Plot, AGeometryFileWithANonFiniteValueIsRefusedNamingTheFileAndTheByte) {
   compile_given_scenario();
   std::string geometry = read(path(FileKind::kLineGeometry));
   // Metre 652 of column 1 (its tag at byte column + 8 + 650 * 10) as NaN.
-  const size_t at = testing_support::kGivenGeometryColumnBytes + 8 + 650 * 10;
+  const size_t at = testing_support::kGivenGeometryColumnBytes + 8 + size_t{650} * 10;
   geometry.replace(at + 2, 8, std::string("\0\0\0\0\0\0\xF8\xFF", 8));
   put(model::file_name(FileKind::kLineGeometry, kGivenScenario, kGivenTrain), geometry);
   ToolOutcome result = plot();

@@ -35,12 +35,12 @@ class FakeUi final : public platform::Ui {
     calls.push_back("show " + std::string(label));
     files_at_show = env_ ? env_->files().size() : 0;
   }
-  void close_waiting() override { calls.push_back("close"); }
+  void close_waiting() override { calls.emplace_back("close"); }
   void show_waiting_note(std::string_view note) override {
     calls.push_back("note " + std::string(note));
   }
   void message_box(std::string_view text) override {
-    calls.push_back("box");
+    calls.emplace_back("box");
     boxes.emplace_back(text);
   }
 

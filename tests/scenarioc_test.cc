@@ -182,10 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "not a folder"},
         // "Łódź": Ł and ź have no Windows-1252 byte.
         UsageCase{"scenario_outside_windows_1252",
-                  {"compile", "@", "--scenario",
-                   "\xC5\x81\xC3\xB3"
-                   "d\xC5\xBA",
-                   "--train", "1"},
+                  {"compile", "@", "--scenario", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "--train", "1"},
                   "Windows-1252"},
         // Arabic-Indic digits.
         UsageCase{"train_outside_windows_1252",
@@ -252,7 +249,7 @@ TEST(StatusReport, GivesCodeMeaningAndThePositionOnlyWhereTheCodeHasOne) {
 TEST_F(Scenarioc, CompilesTheGivenScenarioLikeTheInstallerAndKeepsTheSources) {
   write_given_sources();
   const auto sources = snapshot();
-  for (std::vector<std::string> keep :
+  for (const std::vector<std::string>& keep :
        {std::vector<std::string>{}, std::vector<std::string>{"--keep-sources"}}) {
     SCOPED_TRACE(keep.empty() ? "default" : "--keep-sources");
     Outcome result = compile(keep);
@@ -428,7 +425,7 @@ TEST_P(ScenariocFault, ReportsTheCodeWithStatus1AndStillWritesTheBinaryFiles) {
     SCOPED_TRACE(json ? "--json" : "plain");
     write_sources(c.line, c.train);
     std::vector<std::string> options = {"--delete-sources"};
-    if (json) options.push_back("--json");
+    if (json) options.emplace_back("--json");
     Outcome result = compile(options);
     EXPECT_EQ(result.status, tools::cli::kExitStatus) << result.err;
     const std::string meaning(model::status::info(c.status).text);

@@ -272,7 +272,7 @@ TEST(ServeState, AFaultyScenarioCarriesEachFaultAsCheckGivesItWithItsMetre) {
   EXPECT_EQ(first["metre"], 1500);
   // check's own text, block by block, nothing added or lost: the caret under
   // the position field, the note naming the first signal.
-  const std::string source_line = train[static_cast<size_t>(line - 1)];
+  const std::string& source_line = train[static_cast<size_t>(line - 1)];
   EXPECT_EQ(
       first["text"],
       "f/train.txt:" + std::to_string(line) +

@@ -202,7 +202,7 @@ TEST_P(TrainFault, StatusPositionAndEnd) {
   pass.state.sign_text_cursor = c.sign_text_cursor;
   std::vector<std::string> lines = {"[generale]", "velocita, 0, 60", "velocita, 500, 100"};
   lines.insert(lines.end(), c.entries.begin(), c.entries.end());
-  lines.push_back("[fine]");
+  lines.emplace_back("[fine]");
   pass.run(crlf(lines));
 
   EXPECT_EQ(pass.state.status_code, c.status);

@@ -41,7 +41,7 @@ size_t texts_before_record_85() {
 }  // namespace
 
 size_t given_service_bytes() {
-  return 87 * 34 + std::strlen(kGivenScenario) + std::strlen(kGivenTrain) +
+  return size_t{87} * 34 + std::strlen(kGivenScenario) + std::strlen(kGivenTrain) +
          texts_before_record_85();
 }
 
@@ -98,7 +98,7 @@ void expect_given_geometry(const std::string& g) {
 
 void expect_given_service(const std::string& s) {
   ASSERT_EQ(s.size(), given_service_bytes());
-  const size_t r85 = 85 * 34 + texts_before_record_85();
+  const size_t r85 = size_t{85} * 34 + texts_before_record_85();
   EXPECT_EQ(le16(s, r85 + 14), 24);
   EXPECT_EQ(s.substr(r85 + 16, 24), kGivenScenario);
   EXPECT_EQ(le16(s, r85 + 40), 610);                 // word_a
@@ -113,7 +113,7 @@ void expect_given_cells(const std::string& c) {
   EXPECT_EQ(le16(c, 15 + 1), 5121);             // cell 1 value_a
   EXPECT_EQ(le16(c, 15 + 3), kGivenPlainCode);  // cell 1 value_b
   // The first station's marker: cell 5, kind 10, value_a 1.
-  EXPECT_EQ(c[5 * 15], 10);
+  EXPECT_EQ(c[size_t{5} * 15], 10);
   EXPECT_EQ(le16(c, 5 * 15 + 1), 1);
 }
 

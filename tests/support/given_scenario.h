@@ -14,9 +14,10 @@ inline constexpr char kGivenScenario[] = "Fiumicino Aeroporto_Roma";
 inline constexpr char kGivenTrain[] = "3291";
 
 // One column: metres 0 and 1 as Integers, 2 to 41998 as Doubles, two Empty.
-inline constexpr size_t kGivenGeometryColumnBytes = 2 * 4 + (35000 + 7000 - 3) * 10 + 2 * 2;
+inline constexpr size_t kGivenGeometryColumnBytes =
+    size_t{2} * 4 + size_t{35000 + 7000 - 3} * 10 + size_t{2} * 2;
 inline constexpr size_t kGivenGeometryBytes = 2 * kGivenGeometryColumnBytes;  // 839964
-inline constexpr size_t kGivenCellBytes = 841 * 15;                           // 12615
+inline constexpr size_t kGivenCellBytes = size_t{841} * 15;                   // 12615
 // 87 empty records, the two name texts, the nine station names and the
 // eleven name board texts.
 size_t given_service_bytes();

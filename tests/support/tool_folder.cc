@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 ToolOutcome run_scenarioc(std::vector<std::string> args, platform::Env& env) {
   args.insert(args.begin(), "scenarioc");
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
   int status =

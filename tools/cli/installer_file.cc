@@ -44,7 +44,7 @@ std::string installer_beside(platform::Env& env, const std::string& folder,
        {folder + sep, up + ".." + sep + "build-release" + sep + "installer" + sep,
         up + "installer" + sep})
     for (const char* name : {"fiumicino_roma_3291", "fiumicino_roma_3291.exe"}) {
-      const std::string path = place + name;
+      std::string path = place + name;
       if (env.file_exists(path)) return path;
       *looked_at += (looked_at->empty() ? "'" : ", '") + path + "'";
     }

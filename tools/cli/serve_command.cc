@@ -101,8 +101,7 @@ int run_serve(ServeArgs args, const ToolContext& context) {
         context.err << "scenarioc: " << problem << "; open " << url << " yourself" << std::endl;
   };
   options.log = [&](const std::string& what) { context.err << "scenarioc: " << what << std::endl; };
-  if (std::string problem = serve::run_server(std::move(options)); !problem.empty())
-    return fail(problem);
+  if (std::string problem = serve::run_server(options); !problem.empty()) return fail(problem);
   return kExitOk;
 }
 

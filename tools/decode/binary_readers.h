@@ -18,9 +18,9 @@ enum class BinaryKind { kLineGeometry, kService, kCells };
 // 1000000 m and the plan reaches 7000 m beyond it: 1007001 rows of at most 10
 // bytes in each of two columns, and 20141 cells. A record's text has a 2-byte
 // length. Tools refuse a larger file before reading it.
-inline constexpr size_t kLargestLineGeometryBytes = 2 * 1007001 * 10;
-inline constexpr size_t kLargestServiceBytes = 87 * (34 + 65535);
-inline constexpr size_t kLargestCellBytes = 20141 * 15;
+inline constexpr size_t kLargestLineGeometryBytes = size_t{2} * 1007001 * 10;
+inline constexpr size_t kLargestServiceBytes = size_t{87} * (34 + 65535);
+inline constexpr size_t kLargestCellBytes = size_t{20141} * 15;
 size_t largest_file(BinaryKind kind);
 
 // The kind a file's name gives: "<scenario>_linea.dat", "<…>.sim", "<…>.dat".

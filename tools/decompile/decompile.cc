@@ -126,10 +126,10 @@ std::vector<std::string> head(const Request& request, const std::vector<std::str
             : "Nearest sources: compiled unchanged they do NOT give those files (see scenarioc's "
               "list of differences)"};
   if (!request.files.line_geometry)
-    lines.push_back(
+    lines.emplace_back(
         "The line geometry file was not there: the curves are not known and none "
         "is written");
-  if (!choices.empty()) lines.push_back("Chosen where the files keep nothing:");
+  if (!choices.empty()) lines.emplace_back("Chosen where the files keep nothing:");
   for (const std::string& c : choices) lines.push_back("  " + c);
   return lines;
 }
@@ -266,7 +266,7 @@ Result decompile(const Request& request) {
     return result;
   }
   // A source with no problem named would claim the same bytes wrongly.
-  if (problems.empty()) problems.push_back("the recovered sources' files differ");
+  if (problems.empty()) problems.emplace_back("the recovered sources' files differ");
   result.unreproducible = std::move(problems);
   line.head = train.head = head(request, result.choices, /*exact=*/false);
   result.line_source = render(line);

@@ -14,7 +14,7 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Where a cut of `bytes` near `at` may fall: never between CR and LF, which
 // are one line break, nor inside a character.
-size_t cut_near(const std::string& bytes, size_t at) {
+size_t cut_near(std::string_view bytes, size_t at) {
   while (at < bytes.size() && (continuation(static_cast<unsigned char>(bytes[at])) ||
                                (bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r')))
     ++at;
@@ -42,10 +42,10 @@ EditedText::Block EditedText::block_of(std::string bytes) const {
 }
 
 EditedText::EditedText(std::string_view text, PositionEncoding encoding) : encoding_(encoding) {
-  put_blocks(0, 0, std::string(text));
+  put_blocks(0, 0, text);
 }
 
-void EditedText::put_blocks(size_t first, size_t last, std::string bytes) {
+void EditedText::put_blocks(size_t first, size_t last, std::string_view bytes) {
   // Pieces of even size, so that none is small: the number of blocks stays
   // in proportion to the text.
   const size_t pieces = (bytes.size() + kBlock - 1) / kBlock;
@@ -53,7 +53,7 @@ void EditedText::put_blocks(size_t first, size_t last, std::string bytes) {
   std::vector<Block> fresh;
   for (size_t from = 0; from < bytes.size();) {
     const size_t to = cut_near(bytes, std::min(bytes.size(), from + piece));
-    fresh.push_back(block_of(bytes.substr(from, to - from)));
+    fresh.push_back(block_of(std::string(bytes.substr(from, to - from))));
     from = to;
   }
   if (fresh.size() == last - first) {
@@ -127,7 +127,7 @@ void EditedText::replace(Position start, Position end, std::string_view with) {
     bytes += blocks_[last].bytes;
     ++last;
   }
-  put_blocks(first, last, std::move(bytes));
+  put_blocks(first, last, bytes);
 }
 
 std::string EditedText::text() const {

@@ -35,13 +35,14 @@ class EditedText {
   struct Place {
     size_t block = 0;
     size_t at = 0;  // byte in the block
-    auto operator<=>(const Place&) const = default;
+    // clang-tidy 14 takes the 0 its defaulted comparison makes for a null pointer.
+    auto operator<=>(const Place&) const = default;  // NOLINT(modernize-use-nullptr)
   };
 
   Place place_of(Position position) const;
   Place normalized(Place place) const;
   // Cuts `bytes` into blocks and puts them in place of [first, last).
-  void put_blocks(size_t first, size_t last, std::string bytes);
+  void put_blocks(size_t first, size_t last, std::string_view bytes);
   Block block_of(std::string bytes) const;
   int units(unsigned char c) const;
 

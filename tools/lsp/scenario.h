@@ -34,7 +34,8 @@ struct ScenarioKey {
   std::string folder;
   std::string scenario;
   std::string train;  // empty: no train source was found for a line source
-  auto operator<=>(const ScenarioKey&) const = default;
+  // clang-tidy 14 takes the 0 its defaulted comparison makes for a null pointer.
+  auto operator<=>(const ScenarioKey&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 // The scenario a source belongs to. A train source "A_B_C-.txt" is paired

@@ -248,8 +248,10 @@ json Server::on_code_action(const json& params) {
   const json* only = nullptr;
   if (auto context = params.find("context"); context != params.end() && context->is_object())
     if (auto o = context->find("only"); o != context->end() && o->is_array()) only = &*o;
-  if (only && std::none_of(only->begin(), only->end(),
-                           [](const json& kind) { return kind == "quickfix" || kind == ""; }))
+  if (only && std::none_of(only->begin(), only->end(), [](const json& kind) {
+        return kind == "quickfix" ||
+               (kind.is_string() && kind.get_ref<const std::string&>().empty());
+      }))
     return json::array();
   return code_actions(a->locator, a->file, range.start, range.end);
 }

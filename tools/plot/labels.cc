@@ -55,6 +55,7 @@ double text_width(std::string_view text, double font_size) {
 std::vector<Placed> place_along(const std::vector<Wanted>& wanted, const std::vector<Mark>& marks,
                                 double left, double right) {
   std::vector<Held> marked;
+  marked.reserve(marks.size());
   for (const Mark& m : marks) marked.push_back({m.x0, m.x1, m.anchor});
   std::vector<std::vector<Held>> rows;
   const auto row = [&](size_t r) -> std::vector<Held>& {

@@ -214,6 +214,7 @@ double draw_plan(Page& page, const model::Scenario& m, const Hover& hover, const
     return p;
   };
   std::vector<Point> plan;
+  plan.reserve(line_metres.size() + run_on_metres.size());
   for (long metre : line_metres) plan.push_back(at(metre));
   for (long metre : run_on_metres) plan.push_back(at(metre));
   const View view(plan, at(0), at(end), top);

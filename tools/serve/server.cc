@@ -68,7 +68,7 @@ struct Hub {
   size_t connections = 0;
   std::list<std::weak_ptr<EventStream>> streams;
 
-  void publish(std::string state_json);
+  void publish(const std::string& state_json);
 };
 
 // Holds one of the hub's connection slots for as long as it lives.
@@ -155,7 +155,7 @@ class EventStream : public std::enable_shared_from_this<EventStream> {
   bool open_ = true;
 };
 
-void Hub::publish(std::string state_json) {
+void Hub::publish(const std::string& state_json) {
   ++version;
   state = std::make_shared<const std::string>("{\"version\":" + std::to_string(version) +
                                               ",\"updated\":\"" + utc_now() +
@@ -370,9 +370,7 @@ class Watcher {
         std::string state = make(decision);
         if (options_.log)
           options_.log(decision == WatchDecision::kMissing ? "a file is missing" : "reloaded");
-        net::post(io_, [hub = &hub_, state = std::move(state)]() mutable {
-          hub->publish(std::move(state));
-        });
+        net::post(io_, [hub = &hub_, state = std::move(state)] { hub->publish(state); });
       }
       lock.lock();
     }
@@ -405,7 +403,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-std::string run_server(ServeOptions options) {
+std::string run_server(const ServeOptions& options) {
   // The hub outlives the context: handlers the context still holds when it
   // is destroyed give their connection slots back to it.
   Hub hub;

@@ -35,10 +35,10 @@ struct ServeOptions {
 // Bounds of the server, shared with its tests.
 inline constexpr size_t kMostConnections = 64;
 inline constexpr size_t kMostEventStreams = 16;
-inline constexpr size_t kLargestHeader = 8 * 1024;
+inline constexpr size_t kLargestHeader = size_t{8} * 1024;
 
 // Runs until a signal ends it. Empty when it ended so; otherwise why it
 // could not start (the port is taken).
-std::string run_server(ServeOptions options);
+std::string run_server(const ServeOptions& options);
 
 }  // namespace tools::serve
