@@ -19,34 +19,18 @@ bool lies_within(const Location& at, const SourceEntry& entry) {
   return at.offset >= entry.keyword_at.offset && at.offset <= last.offset + last.length;
 }
 
-// A value that does not convert fails the entry as a whole. One that an
-// entry carried on from an earlier one would fail every entry after it
-// alike: the same fault, told the same way, at an entry of the same kind.
-// (The gradient and speed entries carry on their own value once the fill
-// has failed, so theirs is told once, with a note at its cause.)
-bool same_conversion_fault(const CompileState& state, const SourceEntry& earlier,
-                           const SourceEntry& now, const Diagnostic& fault) {
-  if (earlier.kind != now.kind || fault.at.offset != now.keyword_at.offset) return false;
-  for (const Diagnostic& d : state.diagnostics)
-    if (&d != &fault && d.severity == Diagnostic::Severity::kError && d.code == fault.code &&
-        d.at.in_source && d.at.file == earlier.keyword_at.file &&
-        d.at.offset == earlier.keyword_at.offset && d.message == fault.message)
-      return true;
-  return false;
-}
-
 // A fault the diagnostic pass finds after another may only follow from the
 // entry it passed over: one that names a cell or record of that entry, a
-// station spacing or a track-plan length measured from it, or the same
-// conversion fault as its own.
+// station spacing or a track-plan length measured from it. (A gradient or
+// speed no cell holds is not carried on: the entry that fails passes its own
+// value on, so it fails no later entry.)
 void mark_consequence(CompileState& state, int entry, Diagnostic& fault) {
   const SourceEntry& now = state.record.entry(entry);
   for (auto it = state.faulted_entries.rbegin(); it != state.faulted_entries.rend(); ++it) {
     const SourceEntry& earlier = state.record.entry(*it);
     bool follows = ((fault.code == model::status::kStationsTooClose ||
                      fault.code == model::status::kBadCurve) &&
-                    earlier.kind == now.kind) ||
-                   same_conversion_fault(state, earlier, now, fault);
+                    earlier.kind == now.kind);
     for (const Note& note : fault.notes) follows = follows || lies_within(note.at, earlier);
     if (!follows) continue;
     fault.notes.push_back({earlier.keyword_at, "possibly a consequence of the fault of " +
